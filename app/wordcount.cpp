@@ -2,9 +2,9 @@
 
 #include "editing/QxLines.h"
 #include "platform/richedit/engine.h"
-#include "platform/richedit/paragraphchange.h"
-#include "platform/richedit/tablerow.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/paragraphchange.h"
+#include "platform/textlayout/tablerow.h"
+#include "platform/richtext/textformat.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

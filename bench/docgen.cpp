@@ -1,7 +1,7 @@
 #include "bench/docgen.h"
 
 #include "platform/richedit/engine.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/textformat.h"
 
 #include <QBuffer>
 #include <QFile>

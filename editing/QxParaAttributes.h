@@ -3,7 +3,7 @@
 // the engine anew (zeros without an engine window); every write creates the engine window when needed
 // and sends one record with exactly the mask bits of the attribute.
 
-#include "platform/richedit/records.h"
+#include "platform/richtext/records.h"
 
 class TQxRichEdit;
 

@@ -16,7 +16,7 @@
 #include "platform/colorvalue.h"
 #include "platform/dialogs/findreplacedialog.h"  // QPointer<FindReplaceDialog> needs the complete type
 #include "platform/richedit/engine.h"  // QPointer<Engine> needs the complete type
-#include "platform/richedit/records.h"
+#include "platform/richtext/records.h"
 
 #include <QFlags>
 #include <QPointer>

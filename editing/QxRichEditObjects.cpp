@@ -9,7 +9,7 @@
 #include "platform/errors.h"
 #include "platform/picture/picture.h"
 #include "platform/richedit/engine.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/textformat.h"
 #include "platform/shell.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "editing/QxRichEdit.h"
 #include "platform/richedit/engine.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/textformat.h"
 
 #include <QFont>
 

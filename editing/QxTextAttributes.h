@@ -5,7 +5,7 @@
 // window, reads see a cleared record and writes are dropped.
 
 #include "platform/colorvalue.h"
-#include "platform/richedit/records.h"
+#include "platform/richtext/records.h"
 
 #include <QFlags>
 #include <QString>

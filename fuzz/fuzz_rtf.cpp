@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the RTF reader, lays the document out and draws it as the editor does,
 // counts its paragraph numbers, and writes it back out: what was written must read to the same text
 // and write again to the same bytes.
-#include "platform/richedit/numbering.h"
-#include "platform/richedit/paragraphlayout.h"
-#include "platform/richedit/rtf.h"
+#include "platform/richtext/numbering.h"
+#include "platform/textlayout/paragraphlayout.h"
+#include "platform/rtf/rtf.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,8 +2,8 @@
 
 #include "platform/richedit/engine_formatrange.h"
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/stylesheet.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/stylesheet.h"
+#include "platform/richtext/textformat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

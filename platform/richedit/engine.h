@@ -7,7 +7,7 @@
 // character. Lengths in records are twips. Notifications are emitted synchronously from inside the
 // operation that caused them, and only when the event mask allows them.
 
-#include "platform/richedit/records.h"
+#include "platform/richtext/records.h"
 #include "platform/richedit/stream.h"
 
 #include <QAbstractScrollArea>

@@ -1,7 +1,7 @@
 // Table cells while editing: deleting inside a row takes the cells' text and leaves the cells, Enter
 // starts a new line in the cell, and Tab in the last cell adds a row.
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/textformat.h"
 
 #include <QTextBlock>
 

@@ -3,9 +3,9 @@
 #include "platform/richedit/engine_private.h"
 #include "platform/picture/metafile.h"
 #include "platform/picture/picture.h"
-#include "platform/richedit/rtf.h"
-#include "platform/richedit/stylesheet.h"
-#include "platform/richedit/textformat.h"
+#include "platform/rtf/rtf.h"
+#include "platform/richtext/stylesheet.h"
+#include "platform/richtext/textformat.h"
 
 #include <QBuffer>
 #include <QClipboard>

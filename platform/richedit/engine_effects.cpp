@@ -1,7 +1,7 @@
 // The character effects the engine itself acts on: where they are, and a caret that steps over
 // hidden text as if it were not there (it takes no room on screen).
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/textformat.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -2,9 +2,9 @@
 #include "platform/richedit/engine_formatrange.h"
 
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/fragment.h"
-#include "platform/richedit/numbering.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/fragment.h"
+#include "platform/richtext/numbering.h"
+#include "platform/richtext/textformat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>

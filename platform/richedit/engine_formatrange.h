@@ -4,8 +4,8 @@
 // design metrics), so the same text breaks into the same pages on every device; the target device's
 // resolution only scales the drawing.
 
-#include "platform/richedit/numbering.h"
-#include "platform/richedit/paragraphlayout.h"
+#include "platform/richtext/numbering.h"
+#include "platform/textlayout/paragraphlayout.h"
 
 #include <QImage>
 #include <QTextDocument>

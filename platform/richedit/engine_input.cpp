@@ -1,7 +1,7 @@
 // Keyboard, input method and mouse: editing as people expect, through the engine's own operations.
 #include "platform/richedit/engine_formatkeys.h"
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/textformat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Geometry of the engine: the formatting rectangle, zoom, scrolling, and the display-line queries.
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/textformat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 // Links: anchors stored with CFE_LINK, and addresses detected in the text while automatic link
 // detection is on. Detected links live only on screen; the stored formats stay as they are.
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/linkdetect.h"
+#include "platform/textlayout/linkdetect.h"
 
 #include <QTextBlock>
 

@@ -2,8 +2,8 @@
 // size, and the selection frame whose handles resize a selected picture by dragging. Also the
 // drag-and-drop switch and the language options.
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/fragment.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/fragment.h"
+#include "platform/richtext/textformat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QMimeData>

@@ -1,8 +1,8 @@
 // Drawing the engine: the document through its layout, with the selection, the caret and the
 // detected links laid over it as display-only formats, and the bullets and numbers of paragraphs.
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/numbering.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/numbering.h"
+#include "platform/richtext/textformat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // The engine's internal state, shared by the files that implement it by concern.
 
 #include "platform/richedit/engine.h"
-#include "platform/richedit/numbering.h"
-#include "platform/richedit/paragraphlayout.h"
+#include "platform/richtext/numbering.h"
+#include "platform/textlayout/paragraphlayout.h"
 #include "platform/richedit/engine_undo.h"
 
 #include <QBasicTimer>

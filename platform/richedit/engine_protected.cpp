@@ -3,7 +3,7 @@
 // Text may be inserted right before or right after a protected run, and such text does not become
 // protected itself (see typingFormat).
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/textformat.h"
 
 #include <QTextBlock>
 

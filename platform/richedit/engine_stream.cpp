@@ -1,8 +1,8 @@
 // Stream in and out: the content travels in blocks through the caller's callback, as plain text
 // (UTF-8, or UTF-16 with SF_UNICODE) or as RTF.
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/rtf.h"
-#include "platform/richedit/stylesheet.h"
+#include "platform/rtf/rtf.h"
+#include "platform/richtext/stylesheet.h"
 
 #include <QTextCursor>
 #include <QtEndian>

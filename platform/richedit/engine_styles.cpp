@@ -1,8 +1,8 @@
 // Paragraph styles while typing: Enter at the end of a paragraph starts one of the style that its
 // style names as the next (a heading is usually followed by body text).
 #include "platform/richedit/engine_private.h"
-#include "platform/richedit/stylesheet.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/stylesheet.h"
+#include "platform/richtext/textformat.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

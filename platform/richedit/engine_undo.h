@@ -2,8 +2,8 @@
 // The engine's undo history: small commands that each know how to swap a range of the document
 // between its state before and after an edit. Undoing a command turns it into its redo, and back.
 
-#include "platform/richedit/fragment.h"
-#include "platform/richedit/records.h"
+#include "platform/richtext/fragment.h"
+#include "platform/richtext/records.h"
 
 #include <deque>
 

@@ -8,7 +8,7 @@
 #include "editing/datetimetext.h"
 #include "platform/dialogs/findreplacedialog.h"
 #include "platform/richedit/engine.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/textformat.h"
 #include "tests/support/files.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/scripteddialogs.h"

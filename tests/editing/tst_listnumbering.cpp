@@ -3,8 +3,8 @@
 #include "tests/support/testregistry.h"
 
 #include "platform/richedit/engine.h"
-#include "platform/richedit/numbering.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/numbering.h"
+#include "platform/richtext/textformat.h"
 
 #include <QTest>
 #include <QTextBlock>

@@ -8,7 +8,7 @@
 
 #include "editing/linktarget.h"
 #include "platform/errors.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/textformat.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Character attributes: units, truncation, masks, automatic colours, fonts.
 
 #include "richeditfixture.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/textformat.h"
 #include "tests/support/testregistry.h"
 
 #include <QFont>

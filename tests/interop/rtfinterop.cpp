@@ -8,10 +8,10 @@
 // become line ends, and so do the cell marks of a table row (LibreOffice's text export writes each
 // cell on lines of its own). out.labels has, for each paragraph with a bullet or number, the label
 // we draw, a tab and the paragraph's text.
-#include "platform/richedit/numbering.h"
-#include "platform/richedit/records.h"
-#include "platform/richedit/rtf.h"
-#include "platform/richedit/textformat.h"
+#include "platform/richtext/numbering.h"
+#include "platform/richtext/records.h"
+#include "platform/rtf/rtf.h"
+#include "platform/richtext/textformat.h"
 
 #include <QFile>
 #include <QGuiApplication>
