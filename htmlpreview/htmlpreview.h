@@ -1,6 +1,6 @@
 #pragma once
 // The HTML preview window `htmlstrf`: an embedded web browser showing an HTML file as it is stored
-// on disk. Its size and position are kept in config/NHS.cfg under the program folder.
+// on disk. Its size and position are kept in config/NHS.cfg (see platform/programpaths.h).
 
 #include <QDialog>
 #include <QString>

@@ -32,7 +32,12 @@ QX_PLUGIN_EXPORT void CreateShortcut(const char* executablePath, unsigned char p
     if (folder.isEmpty() || !executablePath) return;
     QDir().mkpath(folder);
     const QString exe = QString::fromLocal8Bit(executablePath);
-    const QString icon = QFileInfo(exe).absolutePath() + QStringLiteral("/quillex.png");
+    // An installed program has its icon in the icon theme, under the name its menu entry uses; a
+    // portable one has it beside the executable.
+    const QString programFolder = QFileInfo(exe).absolutePath();
+    const QString icon = QFileInfo::exists(programFolder + QStringLiteral("/installed"))
+                             ? QStringLiteral("quillex")
+                             : programFolder + QStringLiteral("/quillex.png");
     QSaveFile file(folder + QStringLiteral("/quillex.desktop"));
     if (!file.open(QIODevice::WriteOnly)) return;
     const QString entry = QStringLiteral(
