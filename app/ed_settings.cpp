@@ -39,7 +39,8 @@ void TMainform::LoadSettings() {
     AutosaveEnabled = autosave;
     const QRect geometry = platform::readWindowGeometry(profile, {623, 969});
     // An installed program folder is no place for documents: the save dialog starts at home there.
-    SaveFolder = profile.readString(kOptions, QStringLiteral("mistosave"), platform::installedMode() ? QDir::homePath() + QLatin1Char('/') : ProgramDir);
+    const QString saveFolder = platform::installedMode() ? QDir::homePath() + QLatin1Char('/') : ProgramDir;
+    SaveFolder = profile.readString(kOptions, QStringLiteral("mistosave"), saveFolder);
     statusBar()->setVisible(profile.readBool(kView, QStringLiteral("stavradek"), true));
     ruler->setVisible(profile.readBool(kView, QStringLiteral("pravitko"), true));
     SetWindowColor(platform::ColorValue(profile.readInteger(kView, QStringLiteral("barva programu"), int(platform::clBtnFace))));

@@ -50,7 +50,7 @@ QX_PLUGIN_EXPORT void CreateShortcut(const char* executablePath, unsigned char p
                               "Icon=%2\n"
                               "Terminal=false\n"
                               "Categories=Office;WordProcessor;\n"
-                              "MimeType=application/rtf;text/rtf;text/plain;\n")
+                              "MimeType=application/rtf;text/rtf;application/x-quillex;text/plain;text/html;\n")
                               .arg(quotedExec(exe), icon);
     file.write(entry.toUtf8());
     if (file.commit() && place == 0) {

@@ -49,6 +49,12 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The value of a desktop entry's MimeType= line.
+QByteArray mimeTypes(const QByteArray& entry) {
+    const qsizetype at = entry.indexOf("\nMimeType=");
+    return at < 0 ? QByteArray() : entry.mid(at + 10).split('\n').first();
+}
+
 }  // namespace
 
 class InstallTest : public QObject {
@@ -118,9 +124,8 @@ private slots:
         for (const char* line : {"\nExec=quillex %f\n", "\nIcon=quillex\n", "\nCategories=Office;WordProcessor;\n",
                                  "\nName[cs]=", "\nGenericName[cs]=", "\nComment[cs]="})
             QVERIFY2(text.contains(line), line);
-        const QByteArray types = text.mid(text.indexOf("\nMimeType=") + 10).split('\n').first();
         for (const char* type : {"application/rtf", "application/x-quillex", "text/plain", "text/html"})
-            QVERIFY2(types.split(';').contains(type), type);
+            QVERIFY2(mimeTypes(text).split(';').contains(type), type);
     }
 
     void metainfoValidates() {
@@ -183,7 +188,8 @@ private slots:
     }
 
     // The shortcut library names the theme icon for an installed program and the icon beside the
-    // executable for a portable one.
+    // executable for a portable one. Its menu entry takes the installed entry's place (same name), so
+    // it must open the same document types.
     void shortcutIcon_data() {
         QTest::addColumn<QString>("library");
         QTest::addColumn<QString>("executable");
@@ -211,6 +217,7 @@ private slots:
         else qputenv("XDG_DATA_HOME", saved);
         const QByteArray entry = readFile(data.filePath(QStringLiteral("applications/quillex.desktop")));
         QVERIFY2(entry.contains("\nIcon=" + icon.toUtf8() + '\n'), entry.constData());
+        QCOMPARE(mimeTypes(entry), mimeTypes(readFile(installed(QStringLiteral("share/applications/quillex.desktop")))));
     }
 
     // The package: made by CPack from the same install rules, with dependencies found in the
