@@ -33,7 +33,7 @@ void addRows() {
 }
 
 #define SKIP_UNLESS_INSTALLED(folder) \
-    if (!(folder).applies()) QSKIP("this user writes every folder, so no folder is read-only here")
+    if (!(folder).applies()) QSKIP("root writes every folder; the *_unprivileged test runs this as an ordinary user")
 
 }  // namespace
 

@@ -60,7 +60,7 @@ private slots:
     void readOnlyFolderIsInstalled() {
         qxtest::UserFolders user;
         qxtest::InstalledProgramFolder folder(qxtest::InstalledBy::ReadOnlyFolder);
-        if (!folder.applies()) QSKIP("this user writes every folder, so no folder is read-only here");
+        if (!folder.applies()) QSKIP("root writes every folder; the *_unprivileged test runs this as an ordinary user");
         QVERIFY(platform::installedMode());
         QCOMPARE(platform::configDir(), user.config() + QStringLiteral("quillex/"));
     }
