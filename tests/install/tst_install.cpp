@@ -70,7 +70,7 @@ private slots:
         prefix_ = destdir_.path() + QStringLiteral("/usr/");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DESTDIR"), destdir_.path());
-        const Run install = run(QStringLiteral(QX_CMAKE_COMMAND), {QStringLiteral("--install"), kBuild, QStringLiteral("--prefix"), QStringLiteral("/usr")}, env);
+        const Run install = run(QStringLiteral(QX_CMAKE_COMMAND), {QStringLiteral("--install"), kBuild, QStringLiteral("--prefix"), QStringLiteral("/usr"), QStringLiteral("--strip")}, env);
         QVERIFY2(install.exitCode == 0, qPrintable(install.output));
     }
 
@@ -220,16 +220,18 @@ private slots:
         QCOMPARE(mimeTypes(entry), mimeTypes(readFile(installed(QStringLiteral("share/applications/quillex.desktop")))));
     }
 
-    // The package: made by CPack from the same install rules, with dependencies found in the
-    // binaries. Only where the Debian tools are.
+    // The package: CPack's settings of the build with dependencies found in the binaries, packing
+    // the tree installed above (cpack itself would first bring the whole build up to date).
+    // Only where the Debian tools are.
     void debianPackage() {
         const QString dpkgDeb = QStandardPaths::findExecutable(QStringLiteral("dpkg-deb"));
         if (dpkgDeb.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dpkg-shlibdeps")).isEmpty())
             QSKIP("no Debian packaging tools here");
         QTemporaryDir out;
-        const Run pack = run(QStringLiteral(QX_CPACK_COMMAND), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path(),
-                                                               QStringLiteral("--config"), kBuild + QStringLiteral("/CPackConfig.cmake")},
-                             QProcessEnvironment::systemEnvironment(), 240000);
+        const Run pack = run(QStringLiteral(QX_CPACK_COMMAND),
+                             {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path(), QStringLiteral("--config"),
+                              kBuild + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-D"), QStringLiteral("CPACK_INSTALL_CMAKE_PROJECTS="),
+                              QStringLiteral("-D"), QStringLiteral("CPACK_INSTALLED_DIRECTORIES=%1;.").arg(destdir_.path())});
         QVERIFY2(pack.exitCode == 0, qPrintable(pack.output));
         const QStringList debs = QDir(out.path()).entryList({QStringLiteral("quillex_*.deb")});
         QCOMPARE(debs.size(), 1);
