@@ -329,4 +329,72 @@ void ParagraphLayout::draw(QPainter* painter, const PaintContext& context) {
     painter->restore();
 }
 
+namespace {
+
+// Draws a line word by word, each word at the place the line gives it. A recorded picture keeps a
+// justified run only as its text and width and lays it out again when it is replayed, so its words
+// (or letters) land elsewhere; words drawn one by one carry no justification and replay exactly.
+// A line holding an object is drawn whole (its objects need the document's layout).
+void drawLineByWords(QPainter* painter, const QTextBlock& block, const QTextLayout& layout, const QTextLine& line,
+                     QPaintDevice* device) {
+    const QString text = block.text();
+    const int end = line.textStart() + line.textLength();
+    if (QStringView(text).mid(line.textStart(), line.textLength()).contains(QChar::ObjectReplacementCharacter)) {
+        line.draw(painter, layout.position());
+        return;
+    }
+    const QList<QTextLayout::FormatRange> formats = block.textFormats();
+    const QPointF origin = layout.position();
+    for (int i = line.textStart(); i < end;) {
+        if (text.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < end && !text.at(j).isSpace()) ++j;
+        QTextLayout word(text.mid(i, j - i), layout.font(), device);
+        QList<QTextLayout::FormatRange> own;
+        for (const QTextLayout::FormatRange& f : formats) {
+            const int a = std::max(f.start, i), b = std::min(f.start + f.length, j);
+            if (a < b) own.append({a - i, b - a, f.format});
+        }
+        word.setFormats(own);
+        word.beginLayout();
+        QTextLine wordLine = word.createLine();
+        if (wordLine.isValid()) wordLine.setNumColumns(j - i);
+        word.endLayout();
+        if (wordLine.isValid())
+            word.draw(painter, QPointF(origin.x() + line.cursorToX(i), origin.y() + line.y() + line.ascent() - wordLine.ascent()));
+        i = j;
+    }
+}
+
+}  // namespace
+
+void ParagraphLayout::drawLines(QPainter* painter, const QPalette& palette, int from, int to) const {
+    QTextDocument* doc = document();
+    const bool byWords = painter->device() && painter->device()->devType() == QInternal::Picture;
+    painter->save();
+    painter->setPen(palette.color(QPalette::Text));
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        const QTextLayout* layout = placedLayout(block);
+        if (!layout) continue;
+        if (isTableRow(block.blockFormat())) {
+            layout->draw(painter, QPointF(0, 0));
+            drawRowBorders(painter, block, layout);
+            continue;
+        }
+        const bool justified = layout->textOption().alignment() & Qt::AlignJustify;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int start = block.position() + line.textStart();
+            if (start < from) continue;
+            if (start >= to) break;
+            if (byWords && justified) drawLineByWords(painter, block, *layout, line, paintDevice());
+            else line.draw(painter, layout->position());
+        }
+    }
+    painter->restore();
+}
+
 }  // namespace richedit
