@@ -80,14 +80,15 @@ private slots:
     void pageBreaksStartPages() {
         QFETCH(Entry, entry);
         Fixture f;
-        const pagedocument::Document document = pagedocument::build(3, {}, {1, 2});
+        // Two breaks: before the second paragraph and before the fourth (the third is a list item).
+        const pagedocument::Document document = pagedocument::build(4, {}, {1, 3});
         f.open(document);
         f.print(entry);
         QCOMPARE(pdfcheck::pageCount(f.pdf), 3);
-        QCOMPARE(pdfcheck::pageStarts(f.pdf), QStringList({pagedocument::token(1), pagedocument::token(41), pagedocument::token(81)}));
+        QCOMPARE(pdfcheck::pageStarts(f.pdf), QStringList({pagedocument::token(1), pagedocument::token(41), pagedocument::token(121)}));
         // Typing keeps the breaks; a break in the middle of a long document does not move.
-        QTest::keyClicks(f.form.editor->viewport(), QStringLiteral("abc"));
-        QTest::keyClick(f.form.editor->viewport(), Qt::Key_Return);
+        QTest::keyClicks(f.form.editor->EngineWindow()->viewport(), QStringLiteral("abc"));
+        QTest::keyClick(f.form.editor->EngineWindow()->viewport(), Qt::Key_Return);
         f.print(entry);
         QCOMPARE(pdfcheck::pageCount(f.pdf), 3);
     }
