@@ -5,6 +5,7 @@
 
 #include "editing/QxRichEdit.h"
 #include "platform/printer/printer.h"
+#include "platform/richedit/engine.h"
 #include "printing/MainFrm.h"
 #include "printing/QxPrvwDoc.h"
 #include "tests/printing/pagedocument.h"
@@ -15,6 +16,7 @@
 #include "tests/support/testregistry.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -91,6 +93,34 @@ private slots:
         QTest::keyClick(f.form.editor->EngineWindow()->viewport(), Qt::Key_Return);
         f.print(entry);
         QCOMPARE(pdfcheck::pageCount(f.pdf), 3);
+    }
+
+    // The editor marks a page break with a dotted line above its paragraph, and gives it no room:
+    // the paragraph stands where it stands without the break.
+    void editorShowsBreaksAsDottedLine() {
+        Fixture f;
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        richedit::Engine& engine = f.form.editor->HandleNeeded();
+        const auto secondTop = [&] { return engine.posFromChar(int(engine.getTextRange(0, 200).indexOf(pagedocument::token(41)))).y(); };
+        // The most ink-paper changes along any pixel row just above the paragraph, over the text's left half.
+        const auto dottedAbove = [&](int top) {
+            const QImage shot = engine.viewport()->grab().toImage();
+            int most = 0;
+            for (int y = std::max(0, top - 12); y <= top + 1 && y < shot.height(); ++y) {
+                int changes = 0;
+                for (int x = 10; x + 1 < shot.width() / 2; ++x)
+                    changes += (qGray(shot.pixel(x, y)) < 160) != (qGray(shot.pixel(x + 1, y)) < 160);
+                most = std::max(most, changes);
+            }
+            return most;
+        };
+        f.open(pagedocument::build(2));
+        const int plain = secondTop();
+        QVERIFY(dottedAbove(plain) < 10);
+        f.open(pagedocument::build(2, {}, {1}));
+        QCOMPARE(secondTop(), plain);
+        QVERIFY2(dottedAbove(plain) > 40, qPrintable(QString::number(dottedAbove(plain))));
     }
 
     // One drawing path: the preview prints every word where the main window prints it.
