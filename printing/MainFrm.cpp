@@ -270,13 +270,11 @@ void TfrmMain::Print1Click() {
         platform::dialogs().message(this, QStringLiteral("Není co tisknout."));
         return;
     }
-    PrintDialog1.allowPageNums = pages > 0;
-    if (pages > 0) {
-        PrintDialog1.fromPage = 1;
-        PrintDialog1.toPage = pages;
-        // A long document's last pages must stay reachable in the page fields.
-        PrintDialog1.maxPage = std::max(100, pages);
-    }
+    PrintDialog1.allowPageNums = true;
+    PrintDialog1.fromPage = 1;
+    PrintDialog1.toPage = pages;
+    // A long document's last pages must stay reachable in the page fields.
+    PrintDialog1.maxPage = std::max(100, pages);
     if (!platform::dialogs().print(this, PrintDialog1)) return;
     printer.ApplySetup(PrintDialog1.printer);
     TQxPreviewPrinter previewPrinter;

@@ -102,7 +102,7 @@ private slots:
         f.form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.form));
         richedit::Engine& engine = f.form.editor->HandleNeeded();
-        const auto secondTop = [&] { return engine.posFromChar(int(engine.getTextRange(0, 200).indexOf(pagedocument::token(41)))).y(); };
+        const auto secondTop = [&] { return engine.posFromChar(int(engine.getTextRange(0, engine.getTextLength()).indexOf(pagedocument::token(41)))).y(); };
         // The most ink-paper changes along any pixel row just above the paragraph, over the text's left half.
         const auto dottedAbove = [&](int top) {
             const QImage shot = engine.viewport()->grab().toImage();
@@ -181,16 +181,6 @@ private slots:
         f.dialogs->answerSave(f.pdf, 1);
         f.form.tiskClick();
         QCOMPARE(pdfcheck::pageCount(f.pdf), 1);
-    }
-
-    void previewWithNothingToPrintSaysSo() {
-        Fixture f;
-        TfrmMain preview(f.form.editor, &f.form);
-        preview.FormCreate();
-        QCOMPARE(preview.pd->PageCount(), 0);
-        preview.Print1Click();
-        QCOMPARE(f.dialogs->messages(), QStringList{QStringLiteral("Není co tisknout.")});
-        QVERIFY(!QFile::exists(f.pdf));
     }
 
 private:

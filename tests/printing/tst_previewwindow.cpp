@@ -158,13 +158,13 @@ private slots:
         QVERIFY(f.dialogs->lastPrintShown().maxPage >= 120);
     }
 
+    // Nothing to print: the preview says so, and no print dialog opens.
     void emptyDocument() {
         Fixture f(0);
         QCOMPARE(f.preview.pd->PageCount(), 0);
         QCOMPARE(f.preview.StatusPanels[0]->text(), QStringLiteral("0 pages"));
-        f.dialogs->answerPrint();
         f.preview.Print1Click();
-        QVERIFY(!f.dialogs->lastPrintShown().allowPageNums);
+        QCOMPARE(f.dialogs->messages(), QStringList{QStringLiteral("Není co tisknout.")});
         QVERIFY(!QFile::exists(f.pdf));
         QVERIFY(f.dialogs->unexpected().isEmpty());
     }

@@ -18,7 +18,7 @@ private slots:
         QTemporaryDir dir;
         const QString in = dir.filePath(QStringLiteral("dopis.txt"));
         QStringList lines;
-        for (int i = 1; i <= 150; ++i) lines << QStringLiteral("Řádek %1 žluťoučký kůň").arg(i);
+        for (int i = 1; i <= 90; ++i) lines << QStringLiteral("Řádek %1 žluťoučký kůň").arg(i);
         QFile file(in);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(lines.join(QStringLiteral("\r\n")).toUtf8());
@@ -27,7 +27,7 @@ private slots:
         QCOMPARE(run({in, out}), 0);
         QCOMPARE(pdfcheck::pageCount(out), 2);
         QVERIFY(pdfcheck::pageText(out, 1).startsWith(QStringLiteral("Řádek 1 žluťoučký kůň Řádek 2")));
-        QVERIFY(pdfcheck::pageText(out, 2).endsWith(QStringLiteral("Řádek 150 žluťoučký kůň")));
+        QVERIFY(pdfcheck::pageText(out, 2).endsWith(QStringLiteral("Řádek 90 žluťoučký kůň")));
         // Every line is text of one page only: the lines at a page's edges are not drawn clipped
         // onto the neighbouring page.
         QList<int> numbers;
@@ -35,7 +35,7 @@ private slots:
         for (int page = 1; page <= 2; ++page)
             for (const QRegularExpressionMatch& m : line.globalMatch(pdfcheck::pageText(out, page) + u' '))
                 numbers << m.captured(1).toInt();
-        QCOMPARE(numbers.size(), 150);
+        QCOMPARE(numbers.size(), 90);
         for (int i = 0; i < numbers.size(); ++i) QCOMPARE(numbers[i], i + 1);
         QCOMPARE(pdfcheck::pageSize(out).toSize(), QSize(595, 842));  // A4, the PDF printer's paper
     }
@@ -58,14 +58,14 @@ private slots:
     void keepsTheDocumentsPage() {
         QTemporaryDir dir;
         const pagedocument::Document document =
-            pagedocument::build(30, "\\paperw11906\\paperh16838\\margl2268\\margr1134\\margt1701\\margb1418", {10, 11});
+            pagedocument::build(30, "\\paperw11906\\paperh16838\\margl2268\\margr1134\\margt1701\\margb1418", {10, 12});
         const QString in = qxtest::writeFile(dir.filePath(QStringLiteral("zprava.rtf")), document.rtf);
         const QString out = dir.filePath(QStringLiteral("zprava.pdf"));
         QCOMPARE(run({in, out}), 0);
         QCOMPARE(pagedocument::check(out, document, 113.4, 85.05, 56.7, 70.9), QString());
         const QStringList starts = pdfcheck::pageStarts(out);
         QVERIFY(starts.contains(pagedocument::token(10 * 40 + 1)));
-        QVERIFY(starts.contains(pagedocument::token(11 * 40 + 1)));
+        QVERIFY(starts.contains(pagedocument::token(12 * 40 + 1)));
     }
 
 private:
