@@ -163,6 +163,7 @@ private slots:
         Fixture f(0);
         QCOMPARE(f.preview.pd->PageCount(), 0);
         QCOMPARE(f.preview.StatusPanels[0]->text(), QStringLiteral("0 pages"));
+        f.dialogs->expectMessage();
         f.preview.Print1Click();
         QCOMPARE(f.dialogs->messages(), QStringList{QStringLiteral("Není co tisknout.")});
         QVERIFY(!QFile::exists(f.pdf));
