@@ -509,6 +509,7 @@ int Engine::selectionType() const {
 void Engine::clearAll() {
     d->doc->clear();
     StyleSheet::drop(*d->doc);
+    richedit::setPageSettings(*d->doc, PageSettings{});  // a new document has the default page
     d->history.clear();
     d->insertionFormat.reset();
     d->anchor = d->caret = 0;

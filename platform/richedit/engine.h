@@ -7,6 +7,7 @@
 // character. Lengths in records are twips. Notifications are emitted synchronously from inside the
 // operation that caused them, and only when the event mask allows them.
 
+#include "platform/richtext/pagesettings.h"
 #include "platform/richtext/records.h"
 #include "platform/richedit/stream.h"
 
@@ -171,8 +172,13 @@ public:
     // resolution of hdc's device (a QPicture, which has none of its own, takes hdcTarget's).
     // A rectangle without height or width takes nothing and returns chrg.cpMin, so a caller's page
     // loop stops; a line taller than the page goes alone on a page, clipped, so a usable page always
-    // makes progress.
+    // makes progress. A paragraph that starts a new page (a page break before it) starts one here
+    // too; a line is drawn on its own page only, not even clipped on the pages beside it.
     int formatRange(const FORMATRANGE* range, bool render);
+    // The document's paper, orientation and margins (twips); a whole document read from RTF brings
+    // its own, other loads the defaults. Setting them is no edit of the text.
+    PageSettings pageSettings() const;
+    void setPageSettings(const PageSettings& settings);
 
     // ---- find -------------------------------------------------------------------------------
     // EM_FINDTEXTEX: FR_DOWN searches from chrg.cpMin toward cpMax (cpMax -1: the end); without it,

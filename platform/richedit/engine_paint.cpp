@@ -1,5 +1,6 @@
 // Drawing the engine: the document through its layout, with the selection, the caret and the
 // detected links laid over it as display-only formats, and the bullets and numbers of paragraphs.
+#include "platform/richedit/engine_formatrange.h"
 #include "platform/richedit/engine_private.h"
 #include "platform/richtext/numbering.h"
 #include "platform/richtext/textformat.h"
@@ -63,6 +64,7 @@ void Engine::paintEvent(QPaintEvent* event) {
     d->numbers.update(*d->doc, d->contentRevision, d->numbersChangedFrom, d->doc->findBlock(last).blockNumber());
     d->numbersChangedFrom = std::numeric_limits<int>::max();
     drawParagraphLabels(painter, *d->doc, d->numbers, clip, &d->layoutDevice, ctx.palette);
+    drawPageBreaks(painter, *d->doc, clip, ctx.palette.color(QPalette::Text));
     d->paintObjectFrame(painter);
     d->paintPreedit(painter);
 

@@ -35,6 +35,8 @@ namespace richedit::rtf {
     /* paragraph formatting */                                                                       \
     X(pard) X(ql) X(qr) X(qc) X(qj) X(qd) X(fi) X(li) X(ri) X(sb) X(sa) X(sl) X(slmult) X(tx) X(tb)   \
     X(intbl) X(pagebb) X(ls) X(ilvl)                                                                 \
+    /* the document's page */                                                                        \
+    X(paperw) X(paperh) X(margl) X(margr) X(margt) X(margb) X(landscape)                             \
     /* old-style numbering */                                                                        \
     X(pn) X(pntext) X(listtext) X(pnlvlblt) X(pnlvlbody) X(pnlvlcont) X(pnlvl) X(pndec) X(pnlcltr)   \
     X(pnucltr) X(pnlcrm) X(pnucrm) X(pnstart) X(pnindent) X(pntxta) X(pntxtb) X(pnbidia) X(pnbidib)  \

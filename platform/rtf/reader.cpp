@@ -120,6 +120,7 @@ RtfReadResult Reader::run() {
 done:
     flushBytes();
     finish();
+    finishPage();
     cursor_.endEditBlock();
     return RtfReadResult{true, {}};
 }
@@ -216,7 +217,7 @@ void Reader::controlWord(const Token& t, bool star) {
         return;
     default: break;
     }
-    if (g.dest == Dest::Body && rowWord(kw, param)) return;
+    if (g.dest == Dest::Body && (rowWord(kw, param) || pageWord(kw, param))) return;
     if (property(kw, param, t.hasParam)) return;
     specialWord(kw);
 }

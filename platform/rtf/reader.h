@@ -3,6 +3,7 @@
 // public entry point is readRtf in rtf.h.
 
 #include "platform/richtext/numbering.h"
+#include "platform/richtext/pagesettings.h"
 #include "platform/richtext/records.h"
 #include "platform/rtf/rtf.h"
 #include "platform/rtf/keywords.h"
@@ -254,6 +255,9 @@ private:
     // ---- table rows (reader_rows.cpp)
     // Handles the words of rows, cells and their borders in the body; false for any other word.
     bool rowWord(Kw kw, std::int32_t param);
+    // ---- the document's page (reader_page.cpp)
+    bool pageWord(Kw kw, std::int32_t param);
+    void finishPage();
     void contentInRow();  // before any content: opens or ends the row, writes its pending marks
     void openRow();
     void cellMark();
@@ -272,6 +276,8 @@ private:
     Tokenizer tokenizer_;
     QTextCursor& cursor_;
     std::vector<GroupState> stack_;
+    PageSettings page_;
+    bool pageRead_ = false;  // the file gives its page
     int overflowDepth_ = 0;   // groups opened beyond kMaxGroupDepth, skipped whole
     bool starPending_ = false;
     int skipFallback_ = 0;    // fallback characters of \u still to skip

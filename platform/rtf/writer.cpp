@@ -123,7 +123,9 @@ QByteArray Writer::header(const QByteArray& styleSheet) const {
     h += '}';
     h += styleSheet;
     h += listTables();
-    h += "{\\*\\generator Quillex;}\\viewkind4\\uc1\r\n";
+    h += "{\\*\\generator Quillex;}";
+    h += pageWords(pageSettings(document_));
+    h += "\\viewkind4\\uc1\r\n";
     return h;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The RTF writer's state, shared by writer*.cpp. The public entry point is writeRtf in rtf.h.
 
+#include "platform/richtext/pagesettings.h"
 #include "platform/richtext/records.h"
 #include "platform/rtf/rtf.h"
 #include "platform/richtext/stylesheet.h"
@@ -74,6 +75,9 @@ struct FontKey {
         return std::tie(face, charset, pitchAndFamily) < std::tie(o.face, o.charset, o.pitchAndFamily);
     }
 };
+
+// The document-format words of a page (\paperw .. \margb, \landscape).
+QByteArray pageWords(const PageSettings& page);
 
 class Writer {
 public:
