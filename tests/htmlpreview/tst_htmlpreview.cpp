@@ -3,26 +3,33 @@
 #include "app/ed.h"
 
 #include "editing/QxRichEdit.h"
+#include "htmlpreview/browserengine.h"
 #include "htmlpreview/htmlpreview.h"
+#include "htmlpreview/linkrouting.h"
 #include "platform/profile/profilefile.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testregistry.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
-// The browser's sandbox cannot run as root, which tests and CI do; set before the application starts.
-const bool kSandboxOff = [] {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+// No graphics card offscreen: the engine starts faster without looking for one. The sandbox is the
+// program's own affair (CI runs these tests as root).
+const bool kNoGpu = [] {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     return true;
 }();
@@ -63,6 +70,47 @@ struct PreviewFixture {
         return opened;
     }
 };
+
+// Stands in for the user's default programs: records what the preview hands to them.
+class ScriptedOpener : public QObject {
+    Q_OBJECT
+public:
+    ScriptedOpener() {
+        for (const char* scheme : {"http", "https", "mailto", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~ScriptedOpener() override {
+        for (const char* scheme : {"http", "https", "mailto", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+bool waitForTitle(QWebEngineView& view, const QString& title) {
+    return QTest::qWaitFor([&] { return view.title() == title; }, 20000);
+}
+
+// Clicks the link with `id` with the mouse, where the page shows it.
+void clickLink(QWebEngineView& view, const QString& id) {
+    QRect rect;
+    bool answered = false;
+    view.page()->runJavaScript(
+        QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
+                       "return [r.left,r.top,r.width,r.height];})()").arg(id),
+        [&](const QVariant& v) {
+            const QVariantList r = v.toList();
+            if (r.size() == 4) rect = QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+            answered = true;
+        });
+    QVERIFY(QTest::qWaitFor([&] { return answered; }, 10000));
+    QVERIFY(rect.isValid());
+    QWidget* surface = view.focusProxy();
+    QVERIFY(surface);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, rect.center());
+}
 
 }  // namespace
 
@@ -118,6 +166,125 @@ private slots:
         QUrl shown;
         QVERIFY(f.pressAndInspect([&](Thtmlstrf& window) { shown = window.prohlizec->url(); }));
         QCOMPARE(shown, QUrl::fromLocalFile(text));
+    }
+
+    // The engine refuses to start as root with its sandbox, and ends the process when it does; CI
+    // runs this as root. The program must come back with its document as it was.
+    void startsWhateverTheUserAndLeavesTheDocumentAlone() {
+        QCOMPARE(BrowserSandboxMustBeOff(), geteuid() == 0);
+        PreviewFixture f;
+        const QString page = f.folder.file(QStringLiteral("stranka.html"));
+        writeFile(page, "<html><head><title>Koren</title></head><body><p>Obsah</p></body></html>");
+        f.open(page);
+        const QString before = f.form.editor->Text();
+        bool loaded = false;
+        QVERIFY(f.pressAndInspect([&](Thtmlstrf& window) { loaded = waitForTitle(*window.prohlizec, QStringLiteral("Koren")); }));
+        QVERIFY(loaded);
+        QCOMPARE(f.form.editor->Text(), before);
+        QVERIFY(!f.form.editor->Modified());
+        QVERIFY(f.form.isVisible());
+        QVERIFY(f.dialogs->unexpected().isEmpty());
+    }
+
+    void escapeClosesTheWindow() {
+        PreviewFixture f;
+        const QString page = f.folder.file(QStringLiteral("a.html"));
+        writeFile(page, "<title>A</title><body><p>text</p></body>");
+        f.open(page);
+        bool closed = false;
+        QVERIFY(f.pressAndInspect([&](Thtmlstrf& window) {
+            QVERIFY(waitForTitle(*window.prohlizec, QStringLiteral("A")));
+            window.prohlizec->setFocus();
+            QTest::keyClick(window.prohlizec->focusProxy(), Qt::Key_Escape);
+            closed = !window.isVisible();
+        }));
+        QVERIFY(closed);
+    }
+
+    // Links out of the file's folder go to the default programs, also those asking for a new window;
+    // pages beside the file open in the preview, with Alt+Left and Alt+Right to go back and forth.
+    void followsLinksLikeASmallBrowser() {
+        PreviewFixture f;
+        ScriptedOpener opener;
+        QTemporaryDir elsewhere;
+        const QString other = elsewhere.filePath(QStringLiteral("jinde.txt"));
+        writeFile(other, "jinde");
+        const QString style = QStringLiteral("style='display:block;margin:4px;font-size:20px'");
+        writeFile(f.folder.file(QStringLiteral("index.html")),
+                  QStringLiteral("<html><head><title>Index</title></head><body>"
+                                 "<a id=web %1 href='https://example.org/stranka'>web</a>"
+                                 "<a id=blank %1 target=_blank href='https://example.com/okno'>okno</a>"
+                                 "<a id=mail %1 href='mailto:jan@example.cz'>posta</a>"
+                                 "<a id=other %1 href='%2'>jinde</a>"
+                                 "<a id=prog %1 href='file:///bin/sh'>program</a>"
+                                 "<a id=next %1 href='pod/druha.html'>dal</a>"
+                                 "</body></html>")
+                      .arg(style, QUrl::fromLocalFile(other).toString())
+                      .toUtf8());
+        QDir(f.folder.path()).mkdir(QStringLiteral("pod"));
+        writeFile(f.folder.file(QStringLiteral("pod/druha.html")), "<title>Druha</title><a id=back href='../index.html'>zpet</a>");
+        f.open(f.folder.file(QStringLiteral("index.html")));
+        QString afterBack, afterForward;
+        QVERIFY(f.pressAndInspect([&](Thtmlstrf& window) {
+            QWebEngineView& view = *window.prohlizec;
+            QVERIFY(waitForTitle(view, QStringLiteral("Index")));
+            for (const char* id : {"web", "blank", "mail", "other", "prog"}) clickLink(view, QString::fromLatin1(id));
+            QVERIFY(QTest::qWaitFor([&] { return opener.opened.size() >= 4; }, 10000));
+            QTest::qWait(300);  // a refused link would have come by now
+            QCOMPARE(view.title(), QStringLiteral("Index"));
+            clickLink(view, QStringLiteral("next"));
+            QVERIFY(waitForTitle(view, QStringLiteral("Druha")));
+            QTest::keyClick(view.focusProxy(), Qt::Key_Left, Qt::AltModifier);
+            (void)waitForTitle(view, QStringLiteral("Index"));
+            afterBack = view.title();
+            QTest::keyClick(view.focusProxy(), Qt::Key_Right, Qt::AltModifier);
+            (void)waitForTitle(view, QStringLiteral("Druha"));
+            afterForward = view.title();
+        }));
+        // The engine hands them over on its own schedule: the order is not the clicks'.
+        std::sort(opener.opened.begin(), opener.opened.end(), [](const QUrl& a, const QUrl& b) { return a.toString() < b.toString(); });
+        const QList<QUrl> expected{QUrl::fromLocalFile(other), QUrl(QStringLiteral("https://example.com/okno")),
+                                   QUrl(QStringLiteral("https://example.org/stranka")),
+                                   QUrl(QStringLiteral("mailto:jan@example.cz"))};
+        QCOMPARE(opener.opened, expected);
+        QCOMPARE(afterBack, QStringLiteral("Index"));
+        QCOMPARE(afterForward, QStringLiteral("Druha"));
+    }
+
+    void f5ShowsTheFileAsItIsNow() {
+        PreviewFixture f;
+        const QString page = f.folder.file(QStringLiteral("a.html"));
+        writeFile(page, "<title>Prvni</title>");
+        f.open(page);
+        QString title;
+        QVERIFY(f.pressAndInspect([&](Thtmlstrf& window) {
+            QVERIFY(waitForTitle(*window.prohlizec, QStringLiteral("Prvni")));
+            writeFile(page, "<title>Druha</title>");
+            QTest::keyClick(window.prohlizec->focusProxy(), Qt::Key_F5);
+            (void)waitForTitle(*window.prohlizec, QStringLiteral("Druha"));
+            title = window.prohlizec->title();
+        }));
+        QCOMPARE(title, QStringLiteral("Druha"));
+    }
+
+    void linkRoutes_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("route");
+        const int preview = int(LinkRoute::Preview), program = int(LinkRoute::DefaultProgram), refused = int(LinkRoute::Refused);
+        QTest::newRow("beside the file") << "file:///srv/web/b.html" << preview;
+        QTest::newRow("a subfolder") << "file:///srv/web/pod/c.html#kotva" << preview;
+        QTest::newRow("the file's own anchor") << "file:///srv/web/a.html#dole" << preview;
+        QTest::newRow("up and out") << "file:///srv/web/../jinde/d.html" << refused;  // no such file
+        QTest::newRow("a folder with the same start") << "file:///srv/webovky/e.html" << refused;
+        QTest::newRow("another site") << "https://example.org/" << program;
+        QTest::newRow("mail") << "mailto:jan@example.cz" << program;
+        QTest::newRow("an unknown scheme") << "ssh://example.org" << refused;
+        QTest::newRow("a program elsewhere") << "file:///bin/sh" << refused;
+    }
+    void linkRoutes() {
+        QFETCH(QString, link);
+        QFETCH(int, route);
+        QCOMPARE(int(RouteOfLink(QUrl(link), QUrl::fromLocalFile(QStringLiteral("/srv/web/a.html")))), route);
     }
 
     void keepsItsGeometryInTheConfigFolder() {
