@@ -16,6 +16,7 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -53,7 +54,9 @@ T* Named(T* widget, const char* name) {
 Tnastaveni::Tnastaveni(SettingsHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("nastaveni"));
     setWindowTitle(QStringLiteral("Nastavení Programu"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Only the close box: without the customize hint the desktop adds its own minimise and maximise.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     QFont face(QStringLiteral("MS Sans Serif"));
     face.setPixelSize(11);
     setFont(face);
@@ -71,7 +74,7 @@ Tnastaveni::Tnastaveni(SettingsHost& host, QWidget* parent) : QDialog(parent), h
 
     f2ok = Named(new QPushButton(QStringLiteral("OK"), this), "f2ok");
     f2ok->setGeometry(240, 344, 75, 25);
-    f2ok->setDefault(true);  // Enter confirms
+    f2ok->setDefault(true);
     f2storno = Named(new QPushButton(QStringLiteral("Storno"), this), "f2storno");
     f2storno->setGeometry(328, 344, 75, 25);
     f2storno->setAutoDefault(false);
@@ -79,6 +82,30 @@ Tnastaveni::Tnastaveni(SettingsHost& host, QWidget* parent) : QDialog(parent), h
     connect(f2storno, &QPushButton::clicked, this, &Tnastaveni::f2stornoClick);
 
     FormCreate();
+    confirmWithEnterEverywhere();
+}
+
+// Enter confirms the dialog wherever the focus is, also in fields that would take it for themselves
+// (an editable list, the preview); the other buttons answer only to a click or Space.
+void Tnastaveni::confirmWithEnterEverywhere() {
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button != f2ok) button->setAutoDefault(false);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool Tnastaveni::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        // An open drop-down list is a window of its own: there Enter picks the item.
+        if (enter && widget && widget->window() == this) {
+            f2ok->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 Tnastaveni::~Tnastaveni() {

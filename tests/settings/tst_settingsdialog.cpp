@@ -343,6 +343,45 @@ private slots:
         QVERIFY(f.form.preskrknute->isChecked());
     }
 
+    // Every setting of the tab goes to the default format: the text typed afterwards has all of them,
+    // and the preview showed each as it was chosen.
+    void everyFontSettingReachesTheDefaultFormatAndThePreview() {
+        ShownMainform f;
+        bool underlineShown = false, strikeShown = false, backShown = false;
+        QVERIFY(inDialog([&] { f.form.Psmo1Click(); }, [&](Tnastaveni& d) {
+            const auto look = [&] { return d.nahledpisma->grab().toImage(); };
+            choose(d.Stylpisma, 2);
+            choose(d.velpisma, d.velpisma->findText(QStringLiteral("16")));
+            d.bpisma->setSelectedColor(0x00FF0000);
+            QImage before = look();
+            d.CheckBox3->click();
+            underlineShown = look() != before;
+            before = look();
+            d.CheckBox4->click();
+            strikeShown = look() != before;
+            d.bppisma->setSelectedColor(0x0000FFFF);  // yellow
+            const QImage image = look();
+            for (int y = 0; y < image.height() && !backShown; ++y)
+                for (int x = 0; x < image.width() && !backShown; ++x) backShown = image.pixelColor(x, y) == QColor(Qt::yellow);
+            d.Button1->click();
+            d.f2ok->click();
+        }));
+        QVERIFY(underlineShown);
+        QVERIFY(strikeShown);
+        QVERIFY(backShown);
+        f.form.editor->setFocus();
+        QTest::keyClicks(f.form.editor, QStringLiteral("abc"));
+        f.select(0, 3);
+        TQxTextAttributes& typed = f.form.editor->SelAttributes();
+        QVERIFY(typed.Style().testFlag(TFontStyle::Italic));
+        QVERIFY(!typed.Style().testFlag(TFontStyle::Bold));
+        QVERIFY(typed.Style().testFlag(TFontStyle::StrikeOut));
+        QCOMPARE(typed.UnderlineType(), 1);
+        QCOMPARE(typed.Size(), 16);
+        QCOMPARE(typed.Color(), platform::ColorValue(0x00FF0000));
+        QCOMPARE(typed.BackColor(), platform::ColorValue(0x0000FFFF));
+    }
+
     void theFontTabShowsThePreviewsColoursAndHeight() {
         ShownMainform f;
         QVERIFY(inDialog([&] { f.form.Psmo1Click(); }, [&](Tnastaveni& d) {
