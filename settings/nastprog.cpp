@@ -16,6 +16,7 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -174,8 +175,10 @@ QWidget* Tnastaveni::buildParagraphTab() {
     box = g->parentWidget();
     zlevaod = Named(new platform::DecimalSpinField(0.1, box), "zlevaod");
     zpravaod = Named(new platform::DecimalSpinField(0.1, box), "zpravaod");
-    zlevaod->setMinimumWidth(120);
-    zpravaod->setMinimumWidth(120);
+    // Wide enough for the longest value they show, 15 significant digits after "1,".
+    const int indentWidth = zlevaod->fontMetrics().horizontalAdvance(QStringLiteral("-1,46666666666667")) + 40;
+    zlevaod->setMinimumWidth(indentWidth);
+    zpravaod->setMinimumWidth(indentWidth);
     g->addWidget(Label(QStringLiteral("Zleva :"), box), 0, 0);
     g->addWidget(zlevaod, 0, 1);
     g->addWidget(Label(QStringLiteral("cm."), box), 0, 2);
@@ -233,22 +236,28 @@ QWidget* Tnastaveni::buildFontTab() {
     g->addWidget(Stylpisma, 1, 1);
     g->addWidget(Label(QStringLiteral("Výška:"), box), 0, 2);
     g->addWidget(velpisma, 1, 2);
-    g->addWidget(Label(QStringLiteral("Barva Písma :"), box), 2, 0);
-    g->addWidget(bpisma, 2, 1);
-    g->addWidget(Label(QStringLiteral("Poz. Písma:"), box), 3, 0);
-    g->addWidget(bppisma, 3, 1);
+    // Both colours on one line, so that the preview keeps its room.
+    auto* colours = new QHBoxLayout;
+    colours->addWidget(Label(QStringLiteral("Barva Písma :"), box));
+    colours->addWidget(bpisma);
+    colours->addSpacing(16);
+    colours->addWidget(Label(QStringLiteral("Poz. Písma:"), box));
+    colours->addWidget(bppisma);
+    colours->addStretch();
+    g->addLayout(colours, 2, 0, 1, 3);
 
-    layout->addWidget(Group(QStringLiteral("Styl"), page, g), 1, 0);
+    layout->addWidget(Group(QStringLiteral("Styl"), page, g), 1, 0, 1, 2);
     box = g->parentWidget();
-    ComboBox1 = Named(new QComboBox(box), "ComboBox1");
+    ComboBox1 = Named(new UnderlineList(box), "ComboBox1");
     CheckBox3 = Named(new QCheckBox(QStringLiteral("Podtržené"), box), "CheckBox3");
     CheckBox4 = Named(new QCheckBox(QStringLiteral("Přeškrtnute"), box), "CheckBox4");
     g->addWidget(Label(QStringLiteral("Styl Podtržení:"), box), 0, 0);
-    g->addWidget(ComboBox1, 1, 0);
-    g->addWidget(CheckBox3, 2, 0);
-    g->addWidget(CheckBox4, 3, 0);
+    g->addWidget(ComboBox1, 0, 1);
+    g->addWidget(CheckBox3, 1, 0);
+    g->addWidget(CheckBox4, 1, 1);
+    g->setColumnStretch(2, 1);
 
-    layout->addWidget(Group(QStringLiteral("Náhled"), page, g), 1, 1);
+    layout->addWidget(Group(QStringLiteral("Náhled"), page, g), 2, 0, 1, 2);
     box = g->parentWidget();
     nahledpisma = Named(new TQxRichEdit(box), "nahledpisma");
     QFont previewFont(QStringLiteral("MS Sans Serif"));
@@ -256,10 +265,12 @@ QWidget* Tnastaveni::buildFontTab() {
     nahledpisma->setFont(previewFont);
     nahledpisma->SetFontColor(platform::clBlack);
     nahledpisma->SetFontCharset(238);  // Central European
+    nahledpisma->setMinimumHeight(64);
     g->addWidget(nahledpisma, 0, 0);
     Button1 = Named(new QPushButton(QStringLiteral("Použít Nastavení"), page), "Button1");
     Button1->setAutoDefault(false);
-    layout->addWidget(Button1, 2, 1);
+    layout->addWidget(Button1, 3, 1, Qt::AlignRight);
+    layout->setRowStretch(2, 1);
 
     connect(pismonp, &platform::FontNameBox::faceChanged, this, &Tnastaveni::pismonpChange);
     connect(Stylpisma, &QComboBox::activated, this, &Tnastaveni::StylpismaChange);
@@ -274,7 +285,6 @@ QWidget* Tnastaveni::buildFontTab() {
 }
 
 void Tnastaveni::FormCreate() {
-    ComboBox1->setItemDelegate(new UnderlineItemDrawer(ComboBox1));
     FillUnderlineList(*ComboBox1);
     ComboBox1->setEnabled(false);
 

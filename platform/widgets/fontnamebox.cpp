@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QSet>
 #include <QSignalBlocker>
 
 namespace platform {
@@ -55,9 +56,17 @@ FontNameBox::FontNameBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     const QIcon icons[] = {kindIcon(FontKind::FixedPitch), kindIcon(FontKind::Scalable), kindIcon(FontKind::Other)};
+    // A face installed from several foundries is listed once, by its name alone ("Nimbus Sans", not
+    // "Nimbus Sans [urw]" and "Nimbus Sans [URW ]"); the name alone finds one of them.
+    QSet<QString> listed;
     for (const QString& family : QFontDatabase::families()) {
         if (QFontDatabase::isPrivateFamily(family)) continue;
-        addItem(icons[int(kindOf(family))], family);
+        QString name = family;
+        if (const qsizetype foundry = name.indexOf(QLatin1String(" [")); foundry > 0 && name.endsWith(QLatin1Char(']')))
+            name.truncate(foundry);
+        if (listed.contains(name.toCaseFolded())) continue;
+        listed.insert(name.toCaseFolded());
+        addItem(icons[int(kindOf(family))], name);
     }
     setCurrentIndex(-1);
     connect(this, &QComboBox::activated, this, [this](int index) { emit faceChanged(itemText(index)); });
