@@ -214,8 +214,16 @@ QWidget* Tnastaveni::buildParagraphTab() {
 QWidget* Tnastaveni::buildFontTab() {
     auto* page = new QWidget;
     auto* layout = new QGridLayout(page);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setVerticalSpacing(2);
     QGridLayout* g = nullptr;
+    // Four groups on one page: tighter than the other tabs, so that every control keeps its height.
+    const auto tight = [](QGridLayout* grid) {
+        grid->setContentsMargins(6, 10, 6, 4);
+        grid->setVerticalSpacing(2);
+    };
     layout->addWidget(Group(QStringLiteral("Nastavení Písma"), page, g), 0, 0, 1, 2);
+    tight(g);
     QWidget* box = g->parentWidget();
     pismonp = Named(new platform::FontNameBox(box), "pismonp");
     pismonp->setFaceName(QStringLiteral("Arial CE"));
@@ -247,6 +255,7 @@ QWidget* Tnastaveni::buildFontTab() {
     g->addLayout(colours, 2, 0, 1, 3);
 
     layout->addWidget(Group(QStringLiteral("Styl"), page, g), 1, 0, 1, 2);
+    tight(g);
     box = g->parentWidget();
     ComboBox1 = Named(new UnderlineList(box), "ComboBox1");
     CheckBox3 = Named(new QCheckBox(QStringLiteral("Podtržené"), box), "CheckBox3");
@@ -258,6 +267,7 @@ QWidget* Tnastaveni::buildFontTab() {
     g->setColumnStretch(2, 1);
 
     layout->addWidget(Group(QStringLiteral("Náhled"), page, g), 2, 0, 1, 2);
+    tight(g);
     box = g->parentWidget();
     nahledpisma = Named(new TQxRichEdit(box), "nahledpisma");
     QFont previewFont(QStringLiteral("MS Sans Serif"));
@@ -265,7 +275,7 @@ QWidget* Tnastaveni::buildFontTab() {
     nahledpisma->setFont(previewFont);
     nahledpisma->SetFontColor(platform::clBlack);
     nahledpisma->SetFontCharset(238);  // Central European
-    nahledpisma->setMinimumHeight(64);
+    nahledpisma->setMinimumHeight(56);
     g->addWidget(nahledpisma, 0, 0);
     Button1 = Named(new QPushButton(QStringLiteral("Použít Nastavení"), page), "Button1");
     Button1->setAutoDefault(false);

@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -93,23 +94,27 @@ bool waitForTitle(QWebEngineView& view, const QString& title) {
     return QTest::qWaitFor([&] { return view.title() == title; }, 20000);
 }
 
-// Clicks the link with `id` with the mouse, where the page shows it.
-void clickLink(QWebEngineView& view, const QString& id) {
-    QRect rect;
+// Where the page shows each link that has an id, in the view's coordinates.
+QHash<QString, QPoint> linkCentres(QWebEngineView& view) {
+    QHash<QString, QPoint> centres;
     bool answered = false;
     view.page()->runJavaScript(
-        QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
-                       "return [r.left,r.top,r.width,r.height];})()").arg(id),
+        QStringLiteral("Array.from(document.querySelectorAll('a[id]')).map(function(a){"
+                       "var r=a.getBoundingClientRect();return [a.id,r.left+r.width/2,r.top+r.height/2];})"),
         [&](const QVariant& v) {
-            const QVariantList r = v.toList();
-            if (r.size() == 4) rect = QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+            for (const QVariant& link : v.toList()) {
+                const QVariantList l = link.toList();
+                centres.insert(l[0].toString(), QPoint(l[1].toInt(), l[2].toInt()));
+            }
             answered = true;
         });
-    QVERIFY(QTest::qWaitFor([&] { return answered; }, 10000));
-    QVERIFY(rect.isValid());
-    QWidget* surface = view.focusProxy();
-    QVERIFY(surface);
-    QTest::mouseClick(surface, Qt::LeftButton, {}, rect.center());
+    if (!QTest::qWaitFor([&] { return answered; }, 10000)) return {};
+    return centres;
+}
+
+void clickAt(QWebEngineView& view, QPoint where) {
+    QVERIFY(view.focusProxy());
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, where);
 }
 
 }  // namespace
@@ -169,36 +174,34 @@ private slots:
     }
 
     // The engine refuses to start as root with its sandbox, and ends the process when it does; CI
-    // runs this as root. The program must come back with its document as it was.
-    void startsWhateverTheUserAndLeavesTheDocumentAlone() {
+    // runs this as root. The program must come back with its document as it was. (One window for
+    // the keys too: every page load costs a renderer start.)
+    void startsWhateverTheUserReloadsWithF5AndClosesWithEscape() {
         QCOMPARE(BrowserSandboxMustBeOff(), geteuid() == 0);
         PreviewFixture f;
         const QString page = f.folder.file(QStringLiteral("stranka.html"));
-        writeFile(page, "<html><head><title>Koren</title></head><body><p>Obsah</p></body></html>");
+        writeFile(page, "<html><head><title>Prvni</title></head><body><p>Obsah</p></body></html>");
         f.open(page);
         const QString before = f.form.editor->Text();
-        bool loaded = false;
-        QVERIFY(f.pressAndInspect([&](Thtmlstrf& window) { loaded = waitForTitle(*window.prohlizec, QStringLiteral("Koren")); }));
+        bool loaded = false, closed = false;
+        QString reloaded;
+        QVERIFY(f.pressAndInspect([&](Thtmlstrf& window) {
+            loaded = waitForTitle(*window.prohlizec, QStringLiteral("Prvni"));
+            writeFile(page, "<title>Druha</title>");
+            window.prohlizec->setFocus();
+            QTest::keyClick(window.prohlizec->focusProxy(), Qt::Key_F5);
+            (void)waitForTitle(*window.prohlizec, QStringLiteral("Druha"));
+            reloaded = window.prohlizec->title();
+            QTest::keyClick(window.prohlizec->focusProxy(), Qt::Key_Escape);
+            closed = !window.isVisible();
+        }));
         QVERIFY(loaded);
+        QCOMPARE(reloaded, QStringLiteral("Druha"));
+        QVERIFY(closed);
         QCOMPARE(f.form.editor->Text(), before);
         QVERIFY(!f.form.editor->Modified());
         QVERIFY(f.form.isVisible());
         QVERIFY(f.dialogs->unexpected().isEmpty());
-    }
-
-    void escapeClosesTheWindow() {
-        PreviewFixture f;
-        const QString page = f.folder.file(QStringLiteral("a.html"));
-        writeFile(page, "<title>A</title><body><p>text</p></body>");
-        f.open(page);
-        bool closed = false;
-        QVERIFY(f.pressAndInspect([&](Thtmlstrf& window) {
-            QVERIFY(waitForTitle(*window.prohlizec, QStringLiteral("A")));
-            window.prohlizec->setFocus();
-            QTest::keyClick(window.prohlizec->focusProxy(), Qt::Key_Escape);
-            closed = !window.isVisible();
-        }));
-        QVERIFY(closed);
     }
 
     // Links out of the file's folder go to the default programs, also those asking for a new window;
@@ -228,11 +231,13 @@ private slots:
         QVERIFY(f.pressAndInspect([&](Thtmlstrf& window) {
             QWebEngineView& view = *window.prohlizec;
             QVERIFY(waitForTitle(view, QStringLiteral("Index")));
-            for (const char* id : {"web", "blank", "mail", "other", "prog"}) clickLink(view, QString::fromLatin1(id));
+            const QHash<QString, QPoint> links = linkCentres(view);
+            QCOMPARE(links.size(), 6);
+            for (const char* id : {"web", "blank", "mail", "other", "prog"}) clickAt(view, links.value(QString::fromLatin1(id)));
             QVERIFY(QTest::qWaitFor([&] { return opener.opened.size() >= 4; }, 10000));
             QTest::qWait(300);  // a refused link would have come by now
             QCOMPARE(view.title(), QStringLiteral("Index"));
-            clickLink(view, QStringLiteral("next"));
+            clickAt(view, links.value(QStringLiteral("next")));
             QVERIFY(waitForTitle(view, QStringLiteral("Druha")));
             QTest::keyClick(view.focusProxy(), Qt::Key_Left, Qt::AltModifier);
             (void)waitForTitle(view, QStringLiteral("Index"));
@@ -249,22 +254,6 @@ private slots:
         QCOMPARE(opener.opened, expected);
         QCOMPARE(afterBack, QStringLiteral("Index"));
         QCOMPARE(afterForward, QStringLiteral("Druha"));
-    }
-
-    void f5ShowsTheFileAsItIsNow() {
-        PreviewFixture f;
-        const QString page = f.folder.file(QStringLiteral("a.html"));
-        writeFile(page, "<title>Prvni</title>");
-        f.open(page);
-        QString title;
-        QVERIFY(f.pressAndInspect([&](Thtmlstrf& window) {
-            QVERIFY(waitForTitle(*window.prohlizec, QStringLiteral("Prvni")));
-            writeFile(page, "<title>Druha</title>");
-            QTest::keyClick(window.prohlizec->focusProxy(), Qt::Key_F5);
-            (void)waitForTitle(*window.prohlizec, QStringLiteral("Druha"));
-            title = window.prohlizec->title();
-        }));
-        QCOMPARE(title, QStringLiteral("Druha"));
     }
 
     void linkRoutes_data() {
