@@ -19,7 +19,7 @@ Thtmlstrf* htmlstrf = nullptr;
 
 namespace {
 
-QString ConfigFile() { return platform::executableDir() + QStringLiteral("config/NHS.cfg"); }
+QString ConfigFile() { return platform::configDir() + QStringLiteral("NHS.cfg"); }
 
 // A path is handed to the browser as a local file; anything else (an address) as it stands.
 QUrl Location(const QString& fileName) {
@@ -77,7 +77,7 @@ void Thtmlstrf::LoadWindowGeometry() {
 }
 
 void Thtmlstrf::SaveWindowGeometry() {
-    QDir().mkdir(platform::executableDir() + QStringLiteral("config"));  // a failure shows at the writes
+    platform::makeConfigDir();  // a failure shows at the writes
     platform::ProfileFile profile(ConfigFile());
     const bool written = platform::writeWindowGeometry(profile, *this) && profile.flush();
     if (!written) platform::dialogs().message(this, QStringLiteral("Nelze uložit konfiguraci"));

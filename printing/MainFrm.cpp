@@ -11,7 +11,6 @@
 #include "printing/QxPrvwRender.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -29,7 +28,7 @@
 namespace {
 
 QString ConfigFile() {
-    return platform::executableDir() + QStringLiteral("config/prev.cfg");
+    return platform::configDir() + QStringLiteral("prev.cfg");
 }
 
 }  // namespace
@@ -389,7 +388,7 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::SaveWindowGeometry() {
-    QDir().mkdir(platform::executableDir() + QStringLiteral("config"));
+    platform::makeConfigDir();
     platform::ProfileFile profile(ConfigFile());
     if (!platform::writeWindowGeometry(profile, *this) || !profile.flush())
         platform::dialogs().message(this, QStringLiteral("Nelze uložit konfiguraci"));

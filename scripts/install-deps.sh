@@ -9,6 +9,7 @@ packages=(
   adwaita-icon-theme fonts-dejavu-core
   poppler-utils desktop-file-utils
   cups printer-driver-cups-pdf
+  desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev file
 )
 
 missing=()

@@ -19,9 +19,12 @@ QString folderFor(unsigned char place) {
     }
 }
 
-// The icon the shortcut shows: the program's picture that the build puts beside the executable.
+// The icon the shortcut shows. An installed program has it in the icon theme, under the name its
+// menu entry uses; a portable one has the picture the build puts beside the executable.
 QString shortcutIcon(const QString& executable) {
-    return QFileInfo(executable).absolutePath() + QStringLiteral("/quillex.png");
+    const QString programFolder = QFileInfo(executable).absolutePath();
+    return QFileInfo::exists(programFolder + QStringLiteral("/installed")) ? QStringLiteral("quillex")
+                                                                          : programFolder + QStringLiteral("/quillex.png");
 }
 
 }  // namespace
@@ -43,7 +46,7 @@ QX_PLUGIN_EXPORT void CreateShortcut(const char* executablePath, unsigned char p
                               "Icon=%2\n"
                               "Terminal=false\n"
                               "Categories=Office;WordProcessor;\n"
-                              "MimeType=application/rtf;text/rtf;text/plain;\n")
+                              "MimeType=application/rtf;text/rtf;application/x-quillex;text/plain;text/html;\n")
                               .arg(DesktopEntryString(DesktopEntryExecArgument(exe) + QStringLiteral(" %f")),
                                    DesktopEntryString(shortcutIcon(exe)));
     file.write(entry.toUtf8());
