@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-translations-l10n qt6-image-formats-plugins libqt6svg6
   libjpeg-dev libpng-dev zlib1g-dev libgl-dev
   adwaita-icon-theme fonts-dejavu-core
-  poppler-utils desktop-file-utils
+  poppler-utils
   cups printer-driver-cups-pdf
   desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev file
 )
