@@ -50,6 +50,13 @@ QIcon kindIcon(FontKind kind) {
     return QIcon(pixmap);
 }
 
+// "Nimbus Sans [urw]" names the face "Nimbus Sans" from one foundry.
+QString withoutFoundry(QString family) {
+    if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0 && family.endsWith(QLatin1Char(']')))
+        family.truncate(foundry);
+    return family;
+}
+
 }  // namespace
 
 FontNameBox::FontNameBox(QWidget* parent) : QComboBox(parent) {
@@ -61,9 +68,7 @@ FontNameBox::FontNameBox(QWidget* parent) : QComboBox(parent) {
     QSet<QString> listed;
     for (const QString& family : QFontDatabase::families()) {
         if (QFontDatabase::isPrivateFamily(family)) continue;
-        QString name = family;
-        if (const qsizetype foundry = name.indexOf(QLatin1String(" [")); foundry > 0 && name.endsWith(QLatin1Char(']')))
-            name.truncate(foundry);
+        const QString name = withoutFoundry(family);
         if (listed.contains(name.toCaseFolded())) continue;
         listed.insert(name.toCaseFolded());
         addItem(icons[int(kindOf(family))], name);
@@ -75,7 +80,7 @@ FontNameBox::FontNameBox(QWidget* parent) : QComboBox(parent) {
 QString FontNameBox::faceName() const { return currentIndex() < 0 ? QString() : currentText(); }
 
 void FontNameBox::setFaceName(const QString& name) {
-    int index = findText(name, Qt::MatchFixedString);  // face names compare without regard to case
+    int index = findText(withoutFoundry(name), Qt::MatchFixedString);  // face names compare without regard to case
     for (const QString& substitute : QFont::substitutes(name)) {
         if (index >= 0) break;
         index = findText(substitute, Qt::MatchFixedString);

@@ -435,6 +435,8 @@ private slots:
                 }
             QVERIFY(longestBlackRun >= 60);  // the solid line of "Bitmap 1"
 
+            // Without "Arial CE" the list falls back to what the system gives for Arial, by its name alone.
+            QVERIFY(!d.pismonp->faceName().isEmpty());
             QSet<QString> faces;
             for (int i = 0; i < d.pismonp->count(); ++i) {
                 const QString face = d.pismonp->itemText(i);
