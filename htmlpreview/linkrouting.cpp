@@ -31,7 +31,7 @@ LinkRoute RouteOfLink(const QUrl& link, const QUrl& shown) {
 // creates for it only catches the address and hands it to the preview's routing.
 class NewWindowCatcher : public QWebEnginePage {
 public:
-    NewWindowCatcher(PreviewPage& opener) : QWebEnginePage(&opener), opener_(opener) {}
+    explicit NewWindowCatcher(PreviewPage& opener) : QWebEnginePage(&opener), opener_(opener) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
