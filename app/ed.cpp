@@ -1,4 +1,5 @@
 #include "app/ed.h"
+#include "app/icons.h"
 #include "app/resources.h"
 
 #include "documents/QxRichEditStrings.h"
@@ -30,7 +31,7 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     Mainform = this;
     setObjectName(QStringLiteral("Mainform"));
     setWindowTitle(kTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/quillex/quillex.png")));
+    setWindowIcon(ProgramIcon());
     QFont font = this->font();
     font.setPointSize(8);
     setFont(font);

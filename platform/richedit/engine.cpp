@@ -679,6 +679,9 @@ bool Engine::setCharFormat(std::uint32_t scope, const CHARFORMAT2& format) {
         font.setPointSizeF(std::max(1, d->defaultFormat.yHeight) / 20.0);
         font.setWeight(QFont::Weight(std::clamp<int>(d->defaultFormat.wWeight ? d->defaultFormat.wWeight : 400, 1, 1000)));
         font.setItalic(d->defaultFormat.dwEffects & CFE_ITALIC);
+        // Text without its own values draws with the document's font: underline and strikeout too.
+        font.setUnderline((d->defaultFormat.dwEffects & CFE_UNDERLINE) && (d->defaultFormat.bUnderlineType & 0x0F));
+        font.setStrikeOut(d->defaultFormat.dwEffects & CFE_STRIKEOUT);
         font.setStyleStrategy(d->doc->defaultFont().styleStrategy());  // the language options' font merging
         // The same font again (the widget hands its font over whenever it is polished) changes nothing
         // and lays nothing out again.
@@ -686,8 +689,8 @@ bool Engine::setCharFormat(std::uint32_t scope, const CHARFORMAT2& format) {
             d->doc->setDefaultFont(font);
             d->layout->relayout();
             d->updateScrollBars();
-            viewport()->update();
         }
+        viewport()->update();  // also for a new back colour
         return true;
     }
     CHARRANGE range = d->selection();

@@ -39,6 +39,20 @@ void Engine::paintEvent(QPaintEvent* event) {
 
     const int first = d->hitTest(clip.topLeft());
     const int last = d->hitTest(clip.bottomRight());
+    // A document has no background colour of its own: the default one goes under the visible text
+    // that sets none.
+    if (!(d->defaultFormat.dwEffects & CFE_AUTOBACKCOLOR)) {
+        QTextCharFormat back;
+        back.setBackground(colorFromRef(d->defaultFormat.crBackColor));
+        for (QTextBlock block = d->doc->findBlock(first); block.isValid() && block.position() <= last; block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().hasProperty(QTextFormat::BackgroundBrush)) continue;
+                QTextCursor c(d->doc);
+                c.setPosition(it.fragment().position());
+                c.setPosition(it.fragment().position() + it.fragment().length(), QTextCursor::KeepAnchor);
+                ctx.selections.append({c, back});
+            }
+    }
     if (!d->isPlain() || d->autoUrl) {
         QTextCharFormat linkFormat;
         linkFormat.setForeground(palette().color(QPalette::Link));

@@ -275,26 +275,48 @@ CHARFORMAT2 charFormatFrom(const QTextCharFormat& f, const CHARFORMAT2& fallback
     else if (f.fontPointSize() > 0 && f.fontPointSize() != kHiddenPointSize) cf.yHeight = qRound(f.fontPointSize() * 20);
     else cf.yHeight = fallback.yHeight;
 
-    const int weight = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() : kNormalWeight;
+    // What the text does not set itself it shows from the fallback (the default format), when that
+    // has the value at all.
+    const auto inherits = [&](int property, std::uint32_t mask) { return !f.hasProperty(property) && (fallback.dwMask & mask); };
+    const int weight = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight()
+                       : (fallback.dwMask & CFM_WEIGHT) && fallback.wWeight ? fallback.wWeight
+                                                                          : kNormalWeight;
     cf.wWeight = std::uint16_t(weight);
     if (weight >= 600) cf.dwEffects |= CFE_BOLD;
-    if (f.fontItalic()) cf.dwEffects |= CFE_ITALIC;
-    if (f.fontStrikeOut() || f.boolProperty(PropHiddenStrikeOut)) cf.dwEffects |= CFE_STRIKEOUT;
-    cf.bUnderlineType = f.underlineStyle() == QTextCharFormat::NoUnderline && !f.hasProperty(PropUnderlineType)
-                            ? CFU_UNDERLINENONE
-                            : underlineTypeFromQt(f);
+    if (inherits(QTextFormat::FontItalic, CFM_ITALIC) ? (fallback.dwEffects & CFE_ITALIC) : f.fontItalic())
+        cf.dwEffects |= CFE_ITALIC;
+    if (inherits(QTextFormat::FontStrikeOut, CFM_STRIKEOUT) ? (fallback.dwEffects & CFE_STRIKEOUT)
+                                                           : f.fontStrikeOut() || f.boolProperty(PropHiddenStrikeOut))
+        cf.dwEffects |= CFE_STRIKEOUT;
+    const bool ownUnderline = f.hasProperty(QTextFormat::TextUnderlineStyle) || f.hasProperty(QTextFormat::FontUnderline) ||
+                              f.hasProperty(PropUnderlineType);
+    if (!ownUnderline && (fallback.dwMask & CFM_UNDERLINETYPE))
+        cf.bUnderlineType = (fallback.dwEffects & CFE_UNDERLINE) ? fallback.bUnderlineType : CFU_UNDERLINENONE;
+    else
+        cf.bUnderlineType = f.underlineStyle() == QTextCharFormat::NoUnderline && !f.hasProperty(PropUnderlineType)
+                                ? CFU_UNDERLINENONE
+                                : underlineTypeFromQt(f);
     if (cf.bUnderlineType & 0x0F) cf.dwEffects |= CFE_UNDERLINE;
     if (f.isAnchor()) cf.dwEffects |= CFE_LINK;
     cf.dwEffects |= std::uint32_t(intProp(f, PropCharEffects)) & kStoredCharEffects;
 
     const bool storedColour = f.hasProperty(PropStoredForeground);
     const QBrush fg = storedColour ? qvariant_cast<QBrush>(f.property(PropStoredForeground)) : f.foreground();
-    if ((!storedColour && !f.hasProperty(QTextFormat::ForegroundBrush)) || fg.style() == Qt::NoBrush)
+    if (!storedColour && inherits(QTextFormat::ForegroundBrush, CFM_COLOR)) {
+        cf.dwEffects |= fallback.dwEffects & CFE_AUTOCOLOR;
+        cf.crTextColor = fallback.crTextColor;
+    } else if ((!storedColour && !f.hasProperty(QTextFormat::ForegroundBrush)) || fg.style() == Qt::NoBrush)
         cf.dwEffects |= CFE_AUTOCOLOR;
     else cf.crTextColor = colorRefFrom(fg.color());
     const QBrush bg = f.background();
-    if (!f.hasProperty(QTextFormat::BackgroundBrush) || bg.style() == Qt::NoBrush) cf.dwEffects |= CFE_AUTOBACKCOLOR;
-    else cf.crBackColor = colorRefFrom(bg.color());
+    if (inherits(QTextFormat::BackgroundBrush, CFM_BACKCOLOR)) {
+        cf.dwEffects |= fallback.dwEffects & CFE_AUTOBACKCOLOR;
+        cf.crBackColor = fallback.crBackColor;
+    } else if (!f.hasProperty(QTextFormat::BackgroundBrush) || bg.style() == Qt::NoBrush) {
+        cf.dwEffects |= CFE_AUTOBACKCOLOR;
+    } else {
+        cf.crBackColor = colorRefFrom(bg.color());
+    }
 
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) cf.dwEffects |= CFE_SUBSCRIPT;
     else if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) cf.dwEffects |= CFE_SUPERSCRIPT;
