@@ -226,9 +226,38 @@ void TSpellMarker::Replace(const Misspelling& misspelling, const QString& replac
     richedit::Engine* engine = engine_;
     if (!engine) return;
     // The menu was built for this text; an edit since then (a timer, an external change) leaves it.
-    if (engine->getTextRange(misspelling.range.cpMin, misspelling.range.cpMax) != misspelling.word) return;
-    engine->exSetSel(misspelling.range);
-    editor_.SetSelText(replacement);
+    const int start = misspelling.range.cpMin;
+    const QString& word = misspelling.word;
+    if (engine->getTextRange(start, misspelling.range.cpMax) != word) return;
+    // Only what differs is replaced: new text takes the format of the character before it, which
+    // is then the word's own.
+    qsizetype same = 0;
+    while (same < word.size() && same < replacement.size() && word[same] == replacement[same]) ++same;
+    qsizetype tail = 0;
+    while (tail < word.size() - same && tail < replacement.size() - same &&
+           word[word.size() - 1 - tail] == replacement[replacement.size() - 1 - tail])
+        ++tail;
+    std::optional<richedit::CHARFORMAT2> wordFormat;
+    if (same == 0) {
+        engine->exSetSel({start, start + 1});
+        wordFormat = engine->getCharFormat(richedit::SCF_SELECTION);
+    }
+    engine->exSetSel({start + int(same), misspelling.range.cpMax - int(tail)});
+    editor_.SetSelText(replacement.mid(same, replacement.size() - same - tail));
+    const int end = start + int(replacement.size());
+    if (wordFormat) {
+        // The first letter changed: the new one took the format before the word; the word's own
+        // format comes back (a second undo step, only when the two differ).
+        engine->exSetSel({start, start + 1});
+        richedit::CHARFORMAT2 taken = engine->getCharFormat(richedit::SCF_SELECTION);
+        richedit::CHARFORMAT2 common = *wordFormat;
+        richedit::intersectCharFormat(common, taken);
+        if (common.dwMask != wordFormat->dwMask) {
+            engine->exSetSel({start, end - int(tail)});
+            engine->setCharFormat(richedit::SCF_SELECTION, *wordFormat);
+        }
+    }
+    engine->exSetSel({end, end});
     typed_.reset();
     revision_ = engine->document()->revision();
 }
