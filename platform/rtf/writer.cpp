@@ -297,7 +297,8 @@ CHARFORMAT2 Writer::characterProperties(const QTextCharFormat& format) {
     next.offsetHalfPoints = int(std::lround(cf.yOffset / 10.0));
     next.textColor = (cf.dwEffects & CFE_AUTOCOLOR) ? 0 : colorIndex(cf.crTextColor);
     next.backColor = (cf.dwEffects & CFE_AUTOBACKCOLOR) ? 0 : colorIndex(cf.crBackColor);
-    next.lang = cf.lcid <= 0xFFFF ? int(cf.lcid) : 0;
+    // The document's language is the \deflang written in the header: a run of it says nothing.
+    next.lang = cf.lcid <= 0xFFFF && cf.lcid != std::uint32_t(kDocumentLanguage) ? int(cf.lcid) : 0;
 
     WrittenChar& w = written_;
     if (next.font != w.font) word("f", next.font);
