@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kMaxSuggestions = 5;
 constexpr int kSliceMilliseconds = 4;  // a background slice stays well below a frame
+constexpr int kLoadPollMilliseconds = 50;  // while a dictionary loads
 
 struct Word {
     CHARRANGE range;  // document positions
@@ -28,13 +29,22 @@ struct Word {
 };
 
 // The words of `block` worth checking, each with the language of its run; none of detected links
-// or of link fields.
-std::vector<Word> checkableWords(const QTextBlock& block) {
+// or of link fields. Only those around the characters [from, to) of the block when given: a long
+// paragraph is not scanned whole for the few lines on screen.
+std::vector<Word> checkableWords(const QTextBlock& block, int from = 0, int to = -1) {
     std::vector<Word> words;
-    const QString text = block.text();
-    const std::vector<spelling::ScannedWord> scanned = spelling::scanWords(text);
+    const QString blockText = block.text();
+    constexpr int kMargin = 64;
+    int first = std::max(0, from - kMargin);
+    int last = to < 0 ? int(blockText.size()) : std::min(int(blockText.size()), to + kMargin);
+    while (first > 0 && !blockText[first - 1].isSpace()) --first;  // whole addresses and words
+    while (last < blockText.size() && !blockText[last].isSpace()) ++last;
+    const QStringView text = QStringView(blockText).mid(first, last - first);
+    std::vector<spelling::ScannedWord> scanned = spelling::scanWords(text);
     if (scanned.empty()) return words;
-    const std::vector<richedit::TextSpan> urls = richedit::findUrls(text);
+    std::vector<richedit::TextSpan> urls = richedit::findUrls(text);
+    for (auto& w : scanned) w.start += first;
+    for (auto& url : urls) url.start += first;
     struct Run {
         int start, end, lcid;
         bool link;
@@ -58,7 +68,7 @@ std::vector<Word> checkableWords(const QTextBlock& block) {
         bool link = false;
         for (std::size_t r = run; r < runs.size() && runs[r].start < end; ++r) link = link || runs[r].link;
         if (link || runs.empty()) continue;
-        words.push_back({{block.position() + w.start, block.position() + end}, text.mid(w.start, w.length), runs[run].lcid});
+        words.push_back({{block.position() + w.start, block.position() + end}, blockText.mid(w.start, w.length), runs[run].lcid});
     }
     return words;
 }
@@ -147,10 +157,11 @@ std::vector<CHARRANGE> TSpellMarker::marksIn(int from, int to) {
     if (!active_ || !engine_) return marks;
     const QTextDocument* doc = engine_->document();
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
-        for (const Word& word : checkableWords(block)) {
+        for (const Word& word : checkableWords(block, from - block.position(), to - block.position())) {
             if (word.range.cpMax < from || word.range.cpMin > to) continue;
             if (typed_ && typed_->cpMin == word.range.cpMin) continue;
-            if (!checker_.isCorrect(word.text, word.lcid)) marks.push_back(word.range);
+            if (!checker_.ready(word.lcid)) WaitForDictionary(word.lcid);  // marked once it is loaded
+            else if (!checker_.isCorrect(word.text, word.lcid)) marks.push_back(word.range);
         }
     }
     return marks;
@@ -162,6 +173,14 @@ void TSpellMarker::RestartBackground() {
     backgroundBlock_ = engine_->document()->findBlock(engine_->charFromPos(QPoint(0, 0))).blockNumber();
     backgroundLeft_ = engine_->document()->blockCount();
     backgroundTimer_.start();
+    // The document's own language is loaded before the user types the first word.
+    if (!checker_.ready(spelling::kCzech)) WaitForDictionary(spelling::kCzech);
+}
+
+void TSpellMarker::WaitForDictionary(int lcid) {
+    waitingFor_ = lcid;
+    backgroundTimer_.setInterval(kLoadPollMilliseconds);
+    if (!backgroundTimer_.isActive()) backgroundTimer_.start();
 }
 
 void TSpellMarker::BackgroundSlice() {
@@ -169,12 +188,25 @@ void TSpellMarker::BackgroundSlice() {
         backgroundTimer_.stop();
         return;
     }
+    if (waitingFor_) {
+        if (!checker_.ready(*waitingFor_)) return;
+        // Loaded: what is on screen gets its marks now.
+        waitingFor_.reset();
+        backgroundTimer_.setInterval(0);
+        Repaint();
+    }
     const QTextDocument* doc = engine_->document();
     QElapsedTimer clock;
     clock.start();
     while (backgroundLeft_ > 0 && clock.elapsed() < kSliceMilliseconds) {
         if (backgroundBlock_ >= doc->blockCount()) backgroundBlock_ = 0;
-        for (const Word& word : checkableWords(doc->findBlockByNumber(backgroundBlock_))) checker_.isCorrect(word.text, word.lcid);
+        const std::vector<Word> words = checkableWords(doc->findBlockByNumber(backgroundBlock_));
+        for (const Word& word : words) {
+            if (checker_.ready(word.lcid)) continue;
+            WaitForDictionary(word.lcid);
+            return;
+        }
+        for (const Word& word : words) checker_.isCorrect(word.text, word.lcid);
         ++backgroundBlock_;
         --backgroundLeft_;
     }
@@ -183,7 +215,8 @@ void TSpellMarker::BackgroundSlice() {
 
 std::optional<TSpellMarker::Misspelling> TSpellMarker::MisspeltWordAt(int cp) {
     if (!active_ || !engine_) return std::nullopt;
-    for (const Word& word : checkableWords(engine_->document()->findBlock(cp)))
+    const QTextBlock block = engine_->document()->findBlock(cp);
+    for (const Word& word : checkableWords(block, cp - block.position(), cp - block.position()))
         if (word.range.cpMin <= cp && cp <= word.range.cpMax && !checker_.isCorrect(word.text, word.lcid))
             return Misspelling{word.range, word.text, word.lcid};
     return std::nullopt;

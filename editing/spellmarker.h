@@ -53,7 +53,7 @@ public:
     // that fails; the word stays accepted for this session).
     void Accept(const QString& word, bool remember);
 
-    // Whether the background check has gone through the whole document.
+    // Whether the background check has gone through the whole document (dictionaries loaded).
     bool CheckedThrough() const { return !backgroundTimer_.isActive(); }
 
 protected:
@@ -63,6 +63,7 @@ private:
     void EditorStateChanged();
     void RestartBackground();
     void BackgroundSlice();
+    void WaitForDictionary(int lcid);
     std::optional<richedit::CHARRANGE> WordAt(int cp) const;
     void Repaint() const;
 
@@ -77,5 +78,6 @@ private:
     QTimer backgroundTimer_;
     int backgroundBlock_ = 0;   // the paragraph the background check goes on with
     int backgroundLeft_ = 0;    // paragraphs still to go through
+    std::optional<int> waitingFor_;  // the language whose dictionary is loading
     QPointer<QObject> menuItems_;
 };

@@ -9,6 +9,8 @@
 
 #include <iconv.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -76,6 +78,18 @@ struct HunspellChecker::Dictionary {
     QHash<QString, bool> answers;
 };
 
+namespace {
+
+using LoadingDictionary = std::shared_future<std::shared_ptr<HunspellChecker::Dictionary>>;
+
+// Every dictionary file loaded in this run, or being loaded. Used on the main thread only.
+std::map<QString, LoadingDictionary>& dictionaryPool() {
+    static std::map<QString, LoadingDictionary> pool;
+    return pool;
+}
+
+}  // namespace
+
 HunspellChecker::HunspellChecker(QStringList folders) : folders_(std::move(folders)) {}
 
 HunspellChecker::~HunspellChecker() = default;
@@ -104,32 +118,32 @@ QString HunspellChecker::findDictionary(const QString& localeName) const {
     return {};
 }
 
-HunspellChecker::Dictionary* HunspellChecker::dictionary(int lcid) {
-    const auto known = byLanguage_.find(lcid);
-    if (known != byLanguage_.end()) return known->second.get();
-    std::shared_ptr<Dictionary> found;
+QString HunspellChecker::dictionaryPath(int lcid) {
+    const auto known = paths_.find(lcid);
+    if (known != paths_.end()) return known->second;
     const QString localeName = localeNameOf(lcid);
-    const QString dic = localeName.isEmpty() ? QString() : findDictionary(localeName);
-    if (!dic.isEmpty()) {
-        auto& shared = byPath_[dic];
-        if (!shared) {
-            shared = std::make_shared<Dictionary>(dic.chopped(4) + QStringLiteral(".aff"), dic);
-            for (const QString& word : std::as_const(accepted_))
-                if (const auto encoded = shared->encoding.encode(word)) shared->hunspell.add(*encoded);
-        }
-        found = shared;
-    }
-    byLanguage_[lcid] = found;
-    return found.get();
+    return paths_[lcid] = localeName.isEmpty() ? QString() : findDictionary(localeName);
 }
 
-bool HunspellChecker::hasLanguage(int lcid) {
-    // Without loading it: a dictionary takes a while to load and is loaded when first needed.
-    const auto known = byLanguage_.find(lcid);
-    if (known != byLanguage_.end()) return known->second != nullptr;
-    const QString localeName = localeNameOf(lcid);
-    return !localeName.isEmpty() && !findDictionary(localeName).isEmpty();
+HunspellChecker::Dictionary* HunspellChecker::dictionary(int lcid, Wait wait) {
+    const auto loaded = loaded_.find(lcid);
+    if (loaded != loaded_.end()) return loaded->second.get();
+    const QString dic = dictionaryPath(lcid);
+    if (dic.isEmpty()) return nullptr;
+    auto& pool = dictionaryPool();
+    auto pending = pool.find(dic);
+    if (pending == pool.end()) {
+        const QString aff = dic.chopped(4) + QStringLiteral(".aff");
+        auto load = [aff, dic] { return std::make_shared<Dictionary>(aff, dic); };
+        pending = pool.emplace(dic, std::async(std::launch::async, load).share()).first;
+    }
+    if (wait == Wait::No && pending->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+    return (loaded_[lcid] = pending->second.get()).get();
 }
+
+bool HunspellChecker::hasLanguage(int lcid) { return !dictionaryPath(lcid).isEmpty(); }
+
+bool HunspellChecker::ready(int lcid) { return !hasLanguage(lcid) || dictionary(lcid, Wait::No); }
 
 bool HunspellChecker::accepted(const QString& word) const {
     if (accepted_.contains(word)) return true;
@@ -139,8 +153,9 @@ bool HunspellChecker::accepted(const QString& word) const {
 }
 
 bool HunspellChecker::isCorrect(const QString& word, int lcid) {
-    Dictionary* dict = dictionary(lcid);
-    if (!dict || word.isEmpty() || accepted(word)) return true;
+    if (word.isEmpty() || accepted(word)) return true;
+    Dictionary* dict = dictionary(lcid, Wait::No);
+    if (!dict) return true;
     const auto cached = dict->answers.constFind(word);
     if (cached != dict->answers.constEnd()) return *cached;
     const auto encoded = dict->encoding.encode(word);
@@ -151,8 +166,8 @@ bool HunspellChecker::isCorrect(const QString& word, int lcid) {
 
 QStringList HunspellChecker::suggestions(const QString& word, int lcid, int max) {
     QStringList result;
-    Dictionary* dict = dictionary(lcid);
-    if (!dict || max <= 0) return result;
+    Dictionary* dict = max > 0 ? dictionary(lcid, Wait::Yes) : nullptr;
+    if (!dict) return result;
     const auto encoded = dict->encoding.encode(word);
     if (!encoded) return result;
     for (const std::string& suggestion : dict->hunspell.suggest(*encoded)) {
@@ -165,11 +180,8 @@ QStringList HunspellChecker::suggestions(const QString& word, int lcid, int max)
 }
 
 void HunspellChecker::accept(const QString& word) {
-    if (word.isEmpty() || accepted_.contains(word)) return;
-    accepted_.insert(word);
-    // Hunspell also finds the word inside compounds and offers it among suggestions.
-    for (auto& [path, dict] : byPath_)
-        if (const auto encoded = dict->encoding.encode(word)) dict->hunspell.add(*encoded);
+    // Kept here, not added to the dictionary, which the other checkers of this run share.
+    if (!word.isEmpty()) accepted_.insert(word);
 }
 
 }  // namespace spelling

@@ -43,8 +43,11 @@ std::unique_ptr<spelling::Checker> checkerWith(const QTemporaryDir& dir, const Q
     return std::make_unique<spelling::HunspellChecker>(QStringList{dir.path()});
 }
 
-// The words the editor underlines, in order, joined with "|".
+// The words the editor underlines, in order, joined with "|", once the dictionaries are loaded and
+// the background check is through.
 QString markedWords(TMainform& form) {
+    if (!QTest::qWaitFor([&] { return !form.SpellMarker->Active() || form.SpellMarker->CheckedThrough(); }, 60000))
+        return QStringLiteral("(not checked through)");
     richedit::Engine* engine = form.editor->EngineWindow();
     if (!engine->markSource()) return QString();
     QStringList words;
@@ -161,7 +164,6 @@ private slots:
         QTemporaryDir dir;
         shown.form.UseSpellChecker(checkerWith(dir, dictionaries));
         loadRtf(shown, body);
-        QTRY_VERIFY(shown.form.SpellMarker->CheckedThrough());
         QCOMPARE(markedWords(shown.form), marked);
         QCOMPARE(redPixelsOnScreen(shown.form) > 0, !marked.isEmpty());
     }

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kEnglish = 1033;
+constexpr int kLoadTimeout = 60000;  // a dictionary loads in seconds on a busy machine
 
 QString checkedWords(const QString& text) {
     QStringList words;
@@ -56,6 +57,9 @@ private slots:
     void czechDictionaryAnswersAndSuggests() {
         spelling::HunspellChecker checker;
         QVERIFY2(checker.hasLanguage(spelling::kCzech), "hunspell-cs is not installed");
+        // Loading takes seconds, on another thread; until then nothing is wrong.
+        QVERIFY(checker.isCorrect(QStringLiteral("smlovu"), spelling::kCzech) || checker.ready(spelling::kCzech));
+        QTRY_VERIFY_WITH_TIMEOUT(checker.ready(spelling::kCzech), kLoadTimeout);
         QVERIFY(checker.isCorrect(QStringLiteral("smlouvu"), spelling::kCzech));
         QVERIFY(checker.isCorrect(QStringLiteral("Dobrý"), spelling::kCzech));
         QVERIFY(checker.isCorrect(QStringLiteral("posílám"), spelling::kCzech));
@@ -77,8 +81,10 @@ private slots:
         QVERIFY(checker.suggestions(QStringLiteral("hause"), kEnglish, 5).isEmpty());
         QVERIFY(checker.isCorrect(QStringLiteral("word"), 4242));  // a language nobody knows
 
+        QVERIFY(checker.ready(kEnglish));
         spelling::HunspellChecker both;
         QVERIFY2(both.hasLanguage(kEnglish), "hunspell-en-us is not installed");
+        QTRY_VERIFY_WITH_TIMEOUT(both.ready(kEnglish) && both.ready(2057), kLoadTimeout);
         QVERIFY(!both.isCorrect(QStringLiteral("hause"), kEnglish));
         QVERIFY(both.isCorrect(QStringLiteral("house"), kEnglish));
         // British text with only the American dictionary: the same language's dictionary serves.
@@ -97,6 +103,7 @@ private slots:
         dic.write("2\n\xBElu\xBBou\xE8k\xFD\nk\xF9\xF2\n");  // "žluťoučký" and "kůň" in ISO 8859-2
         dic.close();
         spelling::HunspellChecker checker({dir.path()});
+        QTRY_VERIFY_WITH_TIMEOUT(checker.ready(spelling::kCzech), kLoadTimeout);
         QVERIFY(checker.isCorrect(QStringLiteral("žluťoučký"), spelling::kCzech));
         QVERIFY(checker.isCorrect(QStringLiteral("kůň"), spelling::kCzech));
         QVERIFY(!checker.isCorrect(QStringLiteral("žlutoučký"), spelling::kCzech));
@@ -107,6 +114,7 @@ private slots:
 
     void acceptedWordsAreCorrectInEveryForm() {
         spelling::HunspellChecker checker;
+        QTRY_VERIFY_WITH_TIMEOUT(checker.ready(spelling::kCzech), kLoadTimeout);
         QVERIFY(!checker.isCorrect(QStringLiteral("smlovu"), spelling::kCzech));  // answer remembered
         checker.accept(QStringLiteral("smlovu"));
         QVERIFY(checker.isCorrect(QStringLiteral("smlovu"), spelling::kCzech));
