@@ -9,6 +9,7 @@
 #include "platform/richtext/textformat.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextBlock>

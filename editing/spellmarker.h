@@ -7,7 +7,6 @@
 #include "platform/richedit/engine.h"
 #include "platform/richtext/records.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
