@@ -5,11 +5,14 @@
 #include "documents/QxRichEditStrings.h"
 #include "editing/QxLines.h"
 #include "editing/QxRichEdit.h"
+#include "editing/spellmarker.h"
 #include "platform/richedit/engine.h"
 #include "platform/application.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/errors.h"
 #include "platform/shell.h"
+#include "platform/spelling/checker.h"
+#include "platform/spelling/personalwordlist.h"
 
 #include <QCloseEvent>
 #include <QStatusTipEvent>
@@ -58,6 +61,7 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     connectHtmlPreviewCommand();
     connectSettingsCommands();
     editor->SetPopupMenu(PopupMenu1);
+    StartSpellChecking();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -75,6 +79,7 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainform::~TMainform() {
+    delete SpellMarker;  // before the checker it asks
     if (auto* app = platform::Application::instance()) app->setExceptionHandler(nullptr);
     if (Mainform == this) Mainform = nullptr;
 }

@@ -44,6 +44,7 @@ void TMainform::LoadSettings() {
     statusBar()->setVisible(profile.readBool(kView, QStringLiteral("stavradek"), true));
     ruler->setVisible(profile.readBool(kView, QStringLiteral("pravitko"), true));
     SetWindowColor(platform::ColorValue(profile.readInteger(kView, QStringLiteral("barva programu"), int(platform::clBtnFace))));
+    SetSpellChecking(profile.readBool(kView, QStringLiteral("pravopis"), SpellCheckAvailable()));
     editor->SetWordWrap(profile.readBool(kEditing, QStringLiteral("zalomeni radku"), true));
     editor->SetUndoLimit(profile.readInteger(kEditing, QStringLiteral("kolikrat zpet"), 100));
     platform::applyWindowGeometry(*this, geometry);
@@ -61,6 +62,7 @@ void TMainform::SaveSettings() {
                          profile.writeBool(kView, QStringLiteral("stavradek"), !statusBar()->isHidden()) &&
                          profile.writeBool(kView, QStringLiteral("pravitko"), !ruler->isHidden()) &&
                          profile.writeInteger(kView, QStringLiteral("barva programu"), int(WindowColor)) &&
+                         profile.writeBool(kView, QStringLiteral("pravopis"), SpellCheckingOn) &&
                          profile.writeBool(kEditing, QStringLiteral("zalomeni radku"), editor->WordWrap()) &&
                          profile.writeInteger(kEditing, QStringLiteral("kolikrat zpet"), editor->UndoLimit()) &&
                          profile.writeInteger(kPlace, QStringLiteral("bod1"), y()) &&

@@ -155,6 +155,8 @@ QWidget* Tnastaveni::buildViewTab() {
     g->addWidget(zalomeniradku, 0, 0);
     g->addWidget(stavovyradek, 1, 0);
     g->addWidget(Pravitko, 2, 0);
+    pravopis = Named(new QCheckBox(QStringLiteral("Kontrolovat pravopis"), box), "pravopis");
+    g->addWidget(pravopis, 3, 0);
     layout->addStretch();
     return page;
 }
@@ -340,6 +342,10 @@ void Tnastaveni::FormShow() {
     stavovyradek->setChecked(host_.statusBarVisible());
     Pravitko->setChecked(host_.rulerVisible());
     zalomeniradku->setChecked(host_.editor().WordWrap());
+    const bool spelling = host_.spellCheckAvailable();
+    pravopis->setEnabled(spelling);
+    pravopis->setToolTip(spelling ? QString() : QStringLiteral("Slovník pro češtinu není nainstalován."));
+    pravopis->setChecked(spelling && host_.spellChecking());
     zpetkrat->setFieldValue(host_.editor().UndoLimit());
 }
 

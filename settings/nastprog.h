@@ -36,7 +36,7 @@ public:
     platform::IntSpinField *SpinEdit1 = nullptr, *zpetkrat = nullptr;
     platform::FolderField* Umistenislozky = nullptr;
     // tab 1 "Zobrazení"
-    QCheckBox *zalomeniradku = nullptr, *stavovyradek = nullptr, *Pravitko = nullptr;
+    QCheckBox *zalomeniradku = nullptr, *stavovyradek = nullptr, *Pravitko = nullptr, *pravopis = nullptr;
     // tab 2 "Odstavce"
     QComboBox* zarovnaniob = nullptr;
     platform::DecimalSpinField *zlevaod = nullptr, *zpravaod = nullptr;

@@ -77,6 +77,7 @@ void mergeCharRecord(CHARFORMAT2& into, const CHARFORMAT2& from) {
     if (m & CFM_BACKCOLOR) into.crBackColor = from.crBackColor;
     if (m & CFM_CHARSET) into.bCharSet = from.bCharSet;
     if (m & CFM_OFFSET) into.yOffset = from.yOffset;
+    if (m & CFM_LCID) into.lcid = from.lcid;
     if (m & CFM_WEIGHT) {
         into.wWeight = from.wWeight;
         if (from.wWeight >= 600) into.dwEffects |= CFE_BOLD;

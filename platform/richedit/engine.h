@@ -219,6 +219,18 @@ public:
     void setLangOptions(std::uint32_t options);
     std::uint32_t langOptions() const;                // EM_GETLANGOPTIONS
 
+    // ---- marks (engine_paint.cpp) -------------------------------------------------------------
+    // Ranges the screen underlines with a red wavy line (misspelt words): a view decoration, never
+    // a format, so never printed, saved or copied. Asked while painting for the characters on screen.
+    class MarkSource {
+    public:
+        virtual ~MarkSource() = default;
+        virtual std::vector<CHARRANGE> marksIn(int from, int to) = 0;
+    };
+    // Not owned; set nullptr before it goes. Setting it repaints.
+    void setMarkSource(MarkSource* source);
+    MarkSource* markSource() const;
+
     // The document, for read-only use by printing and the RTF writer. Change it only through the
     // operations above.
     const QTextDocument* document() const;

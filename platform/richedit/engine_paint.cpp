@@ -1,5 +1,6 @@
 // Drawing the engine: the document through its layout, with the selection, the caret and the
-// detected links laid over it as display-only formats, and the bullets and numbers of paragraphs.
+// detected links and the marks of misspelt words laid over it as display-only formats, and the
+// bullets and numbers of paragraphs.
 #include "platform/richedit/engine_formatrange.h"
 #include "platform/richedit/engine_private.h"
 #include "platform/richtext/numbering.h"
@@ -64,6 +65,17 @@ void Engine::paintEvent(QPaintEvent* event) {
             ctx.selections.append({c, linkFormat});
         }
     }
+    if (d->markSource) {
+        QTextCharFormat markFormat;
+        markFormat.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        markFormat.setUnderlineColor(Qt::red);
+        for (const CHARRANGE& mark : d->markSource->marksIn(first, std::max(first, last) + 1)) {
+            QTextCursor c(d->doc);
+            c.setPosition(mark.cpMin);
+            c.setPosition(mark.cpMax, QTextCursor::KeepAnchor);
+            ctx.selections.append({c, markFormat});
+        }
+    }
     if (sel.cpMin != sel.cpMax && (focused || !d->hideSelection)) {
         QTextCursor c(d->doc);
         c.setPosition(sel.cpMin);
@@ -88,6 +100,13 @@ void Engine::paintEvent(QPaintEvent* event) {
         painter.drawLine(r.topLeft(), r.bottomLeft());
     }
 }
+
+void Engine::setMarkSource(MarkSource* source) {
+    d->markSource = source;
+    viewport()->update();
+}
+
+Engine::MarkSource* Engine::markSource() const { return d->markSource; }
 
 void Engine::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);

@@ -251,6 +251,10 @@ void applyCharFormat(const CHARFORMAT2& cf, QTextCharFormat& f) {
     }
     if (m & CFM_CHARSET) f.setProperty(PropCharSet, int(cf.bCharSet));
     if (m & CFM_OFFSET) f.setProperty(PropYOffset, int(cf.yOffset));
+    if (m & CFM_LCID) {
+        if (cf.lcid) f.setProperty(PropLcid, int(cf.lcid));
+        else f.clearProperty(PropLcid);
+    }
     if (const std::uint32_t stored = m & kStoredCharEffects) {
         const int kept = intProp(f, PropCharEffects) & ~int(stored);
         f.setProperty(PropCharEffects, kept | int(e & stored));
@@ -266,7 +270,7 @@ CHARFORMAT2 charFormatFrom(const QTextCharFormat& f, const CHARFORMAT2& fallback
     CHARFORMAT2 cf;
     cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_LINK | CFM_SUBSCRIPT |
                 CFM_SUPERSCRIPT | CFM_WEIGHT | CFM_UNDERLINETYPE | CFM_BACKCOLOR | CFM_CHARSET | CFM_OFFSET |
-                CFM_FACE | CFM_COLOR | CFM_SIZE | kStoredCharEffects;
+                CFM_FACE | CFM_COLOR | CFM_SIZE | CFM_LCID | kStoredCharEffects;
     const QStringList families = f.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty()) setFaceName(cf, families.first());
     else cf.szFaceName = fallback.szFaceName;
@@ -322,6 +326,7 @@ CHARFORMAT2 charFormatFrom(const QTextCharFormat& f, const CHARFORMAT2& fallback
     else if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) cf.dwEffects |= CFE_SUPERSCRIPT;
     cf.bCharSet = std::uint8_t(intProp(f, PropCharSet, fallback.bCharSet));
     cf.yOffset = intProp(f, PropYOffset);
+    cf.lcid = std::uint32_t(intProp(f, PropLcid));
     return cf;
 }
 
@@ -344,6 +349,7 @@ void intersectCharFormat(CHARFORMAT2& acc, const CHARFORMAT2& n) {
     if (acc.bUnderlineType != n.bUnderlineType) acc.dwMask &= ~CFM_UNDERLINETYPE;
     if (acc.bCharSet != n.bCharSet) acc.dwMask &= ~CFM_CHARSET;
     if (acc.yOffset != n.yOffset) acc.dwMask &= ~CFM_OFFSET;
+    if (acc.lcid != n.lcid) acc.dwMask &= ~CFM_LCID;
     if ((acc.dwEffects & CFE_AUTOCOLOR) != (n.dwEffects & CFE_AUTOCOLOR) || acc.crTextColor != n.crTextColor)
         acc.dwMask &= ~CFM_COLOR;
     if ((acc.dwEffects & CFE_AUTOBACKCOLOR) != (n.dwEffects & CFE_AUTOBACKCOLOR) || acc.crBackColor != n.crBackColor)

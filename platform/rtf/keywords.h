@@ -28,7 +28,7 @@ namespace richedit::rtf {
     /* character formatting */                                                                       \
     X(plain) X(b) X(i) X(ul) X(ulw) X(uldb) X(uld) X(uldash) X(uldashd) X(uldashdd) X(ulwave)        \
     X(ulth) X(ulnone) X(strike) X(striked) X(sub) X(super) X(nosupersub) X(cf) X(cb) X(highlight)    \
-    X(chcbpat) X(fs) X(up) X(dn) X(protect) X(v)                                                     \
+    X(chcbpat) X(fs) X(up) X(dn) X(protect) X(v) X(lang) X(deflang)                                  \
     /* character effects, underline kinds and colour, our own weight */                             \
     X(scaps) X(caps) X(outl) X(shad) X(embo) X(impr) X(ulc) X(ulhwave) X(ululdbwave) X(ulthd)        \
     X(ulthdash) X(ulthdashd) X(ulthdashdd) X(ulldash) X(ulthldash) X(qxweight)                       \

@@ -198,6 +198,7 @@ void Reader::controlWord(const Token& t, bool star) {
         if (!platform::iconvNameForCodePage(param).isEmpty()) ansiCodePage_ = param;
         return;
     case Kw::deff: defaultFont_ = param; return;
+    case Kw::deflang: defaultLang_ = std::clamp(param, 0, 0xFFFF); return;
     case Kw::uc: g.uc = std::clamp(param, 0, 16); return;
     case Kw::u: unicodeUnit(param); return;
     default: break;

@@ -75,6 +75,7 @@ struct CharState {
     std::uint32_t effects = 0;  // CFE_PROTECTED, CFE_SMALLCAPS, CFE_ALLCAPS, CFE_OUTLINE ... (hidden: above)
     int weight = 0;             // 0: as \b says; else our own weight word
     int underlineColor = -1;    // \ulc: colour table index; -1 automatic
+    int lang = -1;              // \lang; -1: the \deflang language
     bool operator==(const CharState&) const = default;
 };
 
@@ -290,6 +291,7 @@ private:
 
     int ansiCodePage_ = 1252;
     int defaultFont_ = 0;
+    int defaultLang_ = 0;  // \deflang; 0: none given
     std::map<int, FontEntry> fonts_;
     std::vector<std::optional<QColor>> colors_;
     std::map<int, Style> styles_;

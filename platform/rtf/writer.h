@@ -24,6 +24,7 @@
 namespace richedit::rtf {
 
 inline constexpr int kDocumentCodePage = 1250;  // \ansicpg of what we write
+inline constexpr int kDocumentLanguage = 1029;  // \deflang of what we write: Czech
 
 // The character properties as last written: the writer emits only what changes.
 struct WrittenChar {
@@ -40,6 +41,7 @@ struct WrittenChar {
     std::uint32_t effects = 0;  // the kStoredCharEffects bits
     int weight = 400;
     int underlineColor = 0;  // colour table index; 0 automatic
+    int lang = 0;            // \lang; 0: the document's \deflang
     bool operator==(const WrittenChar&) const = default;
 };
 
