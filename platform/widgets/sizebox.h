@@ -1,6 +1,8 @@
 #pragma once
 // An editable box of font sizes in points: a list of the usual sizes to choose from, or any text
-// typed in. It never adds typed texts to its list and never completes them.
+// typed in. It never adds typed texts to its list and never completes them. The arrow keys and the
+// wheel step through the list from the size shown without choosing it: only Enter or a choice from
+// the drop-down list takes a size.
 
 #include <QComboBox>
 
@@ -16,8 +18,14 @@ signals:
     // arrives as '\r'. Enter is not passed on to the box.
     void characterKey(QChar key);
 
+    // Shows the list's next size above (`steps` > 0) or below the one shown, as text only.
+    void stepSize(int steps);
+    // The width that shows three digits beside the drop-down arrow.
+    int widthForDigits(int digits) const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace platform
