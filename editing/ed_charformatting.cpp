@@ -10,6 +10,7 @@
 #include "platform/widgets/fontnamebox.h"
 #include "platform/widgets/sizebox.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QToolButton>
 

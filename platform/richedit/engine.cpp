@@ -305,9 +305,6 @@ void Engine::Private::notifyChange() {
 void Engine::Private::contentChanged(int from) {
     modified = true;
     caretVisible = true;
-    // A change over the whole document lays it out anew, and the height above the view would be a
-    // guess until then: laying out through the view keeps the view on the text it showed.
-    hitTest(toLayout(QPointF(0, q->viewport()->height())));
     updateScrollBars();
     const bool moved = layout->changesMovedWhatFollows();
     if (from < 0) {

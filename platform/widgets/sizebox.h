@@ -13,15 +13,15 @@ class SizeBox : public QComboBox {
 public:
     explicit SizeBox(QWidget* parent = nullptr);
 
+    // Shows the list's next larger (`steps` > 0) or smaller size than the one shown, as text only.
+    void stepSize(int steps);
+    // The width that shows `digits` digits beside the drop-down arrow.
+    int widthForDigits(int digits) const;
+
 signals:
     // A key that produces a character was pressed in the box, before the box acts on it; Enter
     // arrives as '\r'. Enter is not passed on to the box.
     void characterKey(QChar key);
-
-    // Shows the list's next size above (`steps` > 0) or below the one shown, as text only.
-    void stepSize(int steps);
-    // The width that shows three digits beside the drop-down arrow.
-    int widthForDigits(int digits) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

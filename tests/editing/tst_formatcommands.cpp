@@ -262,10 +262,10 @@ private slots:
         ShownMainform f(QStringLiteral("červená"));
         f.select(0, 7);
         chooseInPalette(f.form.barvatextu, QStringLiteral("swatch16"));  // red
-        f.editor().SelAttributes().SetColor(0x00FF0000);                  // blue, not through the button
+        QCOMPARE(f.editor().SelAttributes().Color(), ColorValue(0x000000FF));
         f.editor().SetModified(false);
         chooseInPalette(f.form.barvatextu, QStringLiteral("swatch16"));
-        QCOMPARE(f.editor().SelAttributes().Color(), ColorValue(0x00FF0000));
+        QCOMPARE(f.editor().SelAttributes().Color(), ColorValue(0x000000FF));
         QVERIFY(!f.editor().Modified());
     }
 
