@@ -70,7 +70,8 @@ void TMainform::bindEditingCommands() {
     connect(Najitpredchozi1, &QAction::triggered, this, [this] { NajitdalsiClick(false); });
     // The keys of the edit actions, shown beside the items that run them.
     showKey(zpt1, EditUndo1->shortcut());
-    showKey(Vped2, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    // Under X, Ctrl+Shift+Z would otherwise reach the undo action's Ctrl+Z: the window takes it here.
+    Vped2->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     showKey(Koprovat1, EditCopy1->shortcut());
     showKey(Vyjmout1, EditCut1->shortcut());
     showKey(Vloit1, EditPaste1->shortcut());

@@ -362,11 +362,11 @@ private slots:
         QCOMPARE(form.Koprovat2->statusTip(), QStringLiteral("Copy|Copies the selection and puts it on the Clipboard"));
         QCOMPARE(form.Vybratve2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
 
-        // a picture on the clipboard is no text: the paste action waits, the editor's own paste works
+        // the editor takes a picture from the clipboard: the paste action offers it
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::green);
         QApplication::clipboard()->setImage(image);
-        QVERIFY(!form.EditPaste1->isEnabled());
+        QVERIFY(form.EditPaste1->isEnabled());
         QTest::keyClick(keyTarget(form.editor), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(form.editor->HandleNeeded().getTextLength(), 1);
 

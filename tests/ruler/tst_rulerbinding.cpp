@@ -183,8 +183,9 @@ private slots:
         releaseHandle(*w.form.ruler, TI(id));
         QCOMPARE(paragraphIndents(w.form), paragraph);
         QCOMPARE(handles(w.form), placed);
-        // One update: undoing it brings back the indents from before the drag.
-        for (int step = 0; step < (id == int(TI::riBothLeft) ? 2 : 1); ++step) w.form.editor->Undo();
+        // One update, one undo step (both left indents together): undoing it brings back the
+        // indents from before the drag.
+        w.form.editor->Undo();
         QCOMPARE(paragraphIndents(w.form), initial);
     }
 
