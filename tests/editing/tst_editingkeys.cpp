@@ -317,6 +317,10 @@ private slots:
             }
             QCOMPARE(pictures(f), i + 1);
             if (path != QLatin1String("drop")) QCOMPARE(selection(f), (CHARRANGE{2 + i, 2 + i}));
+            // each picture takes its own room on the line
+            richedit::Engine& engine = f.editor().HandleNeeded();
+            QVERIFY2(engine.posFromChar(2 + i).x() - engine.posFromChar(1 + i).x() >= 20,
+                     qPrintable(QStringLiteral("%1 %2").arg(engine.posFromChar(1 + i).x()).arg(engine.posFromChar(2 + i).x())));
         }
         QVERIFY(f.dialogs->unexpected().isEmpty());
         QVERIFY(f.dialogs->errorMessages().isEmpty());
