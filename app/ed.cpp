@@ -73,7 +73,7 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     editor->OnMouseDown = [this](QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position) {
         editorMouseDown(sender, button, shift, position);
     };
-    editor->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) { editorKeyDown(sender, key, shift); };
+    trackSelection();
     editor->OnFormatKey = [this](QObject*) { UpdateFormatControls(); };
     editor->setFocus();
 }

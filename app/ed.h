@@ -71,7 +71,7 @@ public:
     QMenu* Vlozit1 = nullptr;
     QAction *Datum1 = nullptr, *Obrzek1 = nullptr, *Dal2 = nullptr;
     QMenu* Najit1 = nullptr;
-    QAction *Najtvtextu1 = nullptr, *Nahradittext1 = nullptr;
+    QAction *Najtvtextu1 = nullptr, *Nahradittext1 = nullptr, *Najitdalsi1 = nullptr, *Najitpredchozi1 = nullptr;
     QMenu* Nastaveni1 = nullptr;
     QAction *Psmo1 = nullptr, *Barvapsma1 = nullptr, *Barvapozadpsma1 = nullptr, *Monosti1 = nullptr;
     QMenu* Napoveda1 = nullptr;
@@ -174,6 +174,8 @@ public:
     void Najtvtextu2Click();
     void Nahradittext1Click();
     void Nahradittext2Click();
+    void NajitdalsiClick(bool forward);  // F3, Shift+F3: the last search again
+    void editorTextNotFound();  // a search found nothing: the hint panel says so
     void Vybratve1Click();
     void undoClick();
     void Zpt2Click();
@@ -244,7 +246,8 @@ public:
     // nothing to the document.
     void UpdateFormatControls();
     void editorMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Position);
-    void editorKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void trackSelection();
+    void RulerFollowZoom();
     // The colour the one colour dialog of the two colour commands starts from: the last one chosen.
     QColor ColorDialog1Color = Qt::black;
 
