@@ -180,7 +180,9 @@ void TQxRichEditStrings::SwitchTextMode(TextMode mode) {
 
     // A switch changes how the text is shown, not the text: a document with unsaved changes stays
     // modified.
+    // modified, and the caret stays where the user was typing.
     const bool modified = editor_.Modified();
+    const CHARRANGE selection = editor_.HandleNeeded().exGetSel();
     QBuffer memory;
     memory.open(QIODevice::ReadWrite);
     SaveStream(memory);
@@ -188,6 +190,9 @@ void TQxRichEditStrings::SwitchTextMode(TextMode mode) {
     editor_.ApplyTextMode(mode);
     LoadStream(memory);
     editor_.SetModified(modified);
+    Engine& engine = editor_.HandleNeeded();
+    engine.exSetSel(selection);
+    engine.scrollCaret();
 }
 
 // ---- the document's own form --------------------------------------------------------------------

@@ -63,14 +63,18 @@ QWidget* keyTarget(TQxRichEdit* editor) {
     return target;
 }
 
-// Types at the end of the document, as the user does.
-void typeAtEnd(TMainform& form, const QString& text) {
-    QTest::keyClick(keyTarget(form.editor), Qt::Key_End, Qt::ControlModifier);
+// Types at the caret, as the user does.
+void type(TMainform& form, const QString& text) {
     for (const QChar c : text) {
         // The key events of a keyboard layout with these letters: no key code, only the text.
         QTest::sendKeyEvent(QTest::Press, keyTarget(form.editor), Qt::Key_unknown, QString(c), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, keyTarget(form.editor), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+void typeAtEnd(TMainform& form, const QString& text) {
+    QTest::keyClick(keyTarget(form.editor), Qt::Key_End, Qt::ControlModifier);
+    type(form, text);
 }
 
 bool firstCharacterBold(TQxRichEdit& editor) {
@@ -234,12 +238,14 @@ private slots:
         form.FormCreate({});
         dialogs->answerOpen(path, 5);
         form.Otevt1Click();
-        form.ulozitClick();
         typeAtEnd(form, QStringLiteral("další"));
+        form.ulozitClick();
+        QCOMPARE(readFile(path), QByteArray("text\ndalší"));
+        type(form, QStringLiteral(" a"));  // saving left the caret where the user was typing
         dialogs->answerConfirm(ConfirmAnswer::Cancel);
         form.Nov1Click();
         QCOMPARE(dialogs->asked().last(), kSaveChanges);
-        QCOMPARE(form.editor->Text(), QStringLiteral("text\r\ndalší"));
+        QCOMPARE(form.editor->Text(), QStringLiteral("text\r\ndalší a"));
         QVERIFY(form.editor->Modified());
         QVERIFY(dialogs->unexpected().isEmpty());
     }
