@@ -257,7 +257,7 @@ private:
     void FormCloseQuery();
     bool FormClose();  // true: the window may close
     // The saving step of the prompts: SaveDocument on the path, else SaveDocumentAs. False when
-    // nothing was saved (the dialog was cancelled); a failed save raises.
+    // nothing was saved (the dialog was cancelled, or the save failed and was reported).
     bool RunSavingStep();
     enum class SaveOrigin { Command, Autosave };
     // Writes the document to `path` in `format`; on success that becomes the document's form and the
