@@ -190,6 +190,29 @@ private slots:
         QVERIFY(dialogs->unexpected().isEmpty());
     }
 
+    // A new document is rich text; saved as plain text it takes this platform's conventions, and a
+    // formatted type makes it rich again.
+    void newDocumentSavedAsPlainText() {
+        qxtest::ProgramFolder folder;
+        qxtest::ScopedDialogs dialogs;
+        TMainform form;
+        form.FormCreate({});
+        type(form, QStringLiteral("řádek"));
+        QTest::keyClick(keyTarget(form.editor), Qt::Key_Return);
+        type(form, QStringLiteral("další"));
+        const QString text = folder.file(QStringLiteral("nový.txt"));
+        dialogs->answerSave(text, 6);
+        form.ulozitClick();
+        QCOMPARE(readFile(text), QStringLiteral("řádek\ndalší").toUtf8());
+        const QString rich = folder.file(QStringLiteral("nový.qlx"));
+        dialogs->answerSave(rich, 1);
+        form.Uloitjako1Click();
+        QVERIFY(readFile(rich).startsWith("{\\rtf"));
+        form.Timer2Timer();
+        QVERIFY(readFile(rich).startsWith("{\\rtf"));
+        QVERIFY(dialogs->unexpected().isEmpty());
+    }
+
     // A save that fails reports the file and the reason, and keeps the typed text and "Změněno":
     // F10 then still asks.
     void failedSaveKeepsTheWork() {
