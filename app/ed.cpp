@@ -47,7 +47,9 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     layout->setSpacing(0);
     editor = new TQxRichEdit(central);
     editor->setObjectName(QStringLiteral("editor"));
-    editor->SetLines(std::make_unique<TQxRichEditStrings>(*editor));
+    auto store = std::make_unique<TQxRichEditStrings>(*editor);
+    DocumentStore = store.get();
+    editor->SetLines(std::move(store));
     layout->addWidget(buildRuler(central));
     layout->addWidget(editor, 1);
     setCentralWidget(central);
@@ -89,20 +91,17 @@ void TMainform::FormCreate(const QStringList& arguments) {
     if (auto* app = platform::Application::instance())
         app->setExceptionHandler([this](QObject* sender, const platform::Error& e) { LogUnexpectedError(sender, e); });
     ProgramDir = platform::executableDir();
-    // One argument is a document to open. A document that cannot be read is reported and start-up
-    // goes on; the path is taken only when the read succeeded, so a later save cannot write the empty
-    // document over the file that failed to load.
+    // One argument is a document to open, read by its content as "all files" reads it: RTF formatted,
+    // anything else as plain text. A document that cannot be read is reported and start-up goes on;
+    // the path is taken only when the read succeeded, so a later save cannot write the empty document
+    // over the file that failed to load.
     if (arguments.size() == 1) {
         const QString path = arguments.first();
-        auto load = [&] {
-            editor->Lines()->LoadFile(path);
+        if (ReadDocumentFile(path, false)) {
             DocumentPath = path;
             setWindowTitle(windowTitle() + QStringLiteral("-") + path);
             editor->repaint();
-            editor->SetModified(false);
-        };
-        if (auto* app = platform::Application::instance()) app->guarded(this, load);
-        else load();
+        }
     }
     FlatMenuActive = platform::osVersion().minor != 10;
     editor->SetModified(false);
