@@ -9,6 +9,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/errors.h"
 #include "platform/shell.h"
+#include "recovery/recoverykeeper.h"
 
 #include <QCloseEvent>
 #include <QStatusTipEvent>
@@ -70,6 +71,7 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     };
     editor->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) { editorKeyDown(sender, key, shift); };
     editor->OnFormatKey = [this](QObject*) { UpdateFormatControls(); };
+    StartRecoveryCopies();
     editor->setFocus();
 }
 
@@ -83,10 +85,15 @@ void TMainform::FormCreate(const QStringList& arguments) {
     if (auto* app = platform::Application::instance())
         app->setExceptionHandler([this](QObject* sender, const platform::Error& e) { LogUnexpectedError(sender, e); });
     ProgramDir = platform::executableDir();
+    // Work left by a program that ended unexpectedly comes first. A document named on the command
+    // line then opens in a window of its own, so that neither is lost.
+    const bool restored = OfferRecoveryCopies();
     // One argument is a document to open. A document that cannot be read is reported and start-up
     // goes on; the path is taken only when the read succeeded, so a later save cannot write the empty
     // document over the file that failed to load.
-    if (arguments.size() == 1) {
+    if (arguments.size() == 1 && restored) {
+        OpenInAnotherWindow(arguments.first());
+    } else if (arguments.size() == 1) {
         const QString path = arguments.first();
         auto load = [&] {
             editor->Lines()->LoadFile(path);
@@ -99,12 +106,12 @@ void TMainform::FormCreate(const QStringList& arguments) {
         else load();
     }
     FlatMenuActive = platform::osVersion().minor != 10;
-    editor->SetModified(false);
+    editor->SetModified(restored);  // a restored document is unsaved work
     LoadSettings();
     ClipartDir = ProgramDir + QStringLiteral("clipart/");
     StartRulerBinding();
     RefreshCountPanels();
-    editor->SetModified(false);
+    editor->SetModified(restored);
     Timer1->start();
 }
 

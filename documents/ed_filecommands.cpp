@@ -57,6 +57,7 @@ bool TMainform::SaveDocument(const QString& path) {
     if (OpenType >= 2 && (OpenType != kOpenTypeAllFiles || DocumentReadAsPlainText)) editor->SetPlainText(true);
     editor->Lines()->SaveFile(path);
     editor->SetModified(false);
+    RecoveryWorkSafe();
     return true;
 }
 
@@ -118,6 +119,7 @@ void TMainform::Nov1Click() {
     }
     editor->Lines()->Clear();
     editor->SetModified(false);
+    RecoveryWorkSafe();
     DocumentPath.clear();
     DocumentReadAsPlainText = false;
     setWindowTitle(kCaptionPrefix);
@@ -133,6 +135,7 @@ void TMainform::ReadChosenFile(const QString& fileName, bool plainTextFirst) {
     DocumentPath = fileName;
     DocumentReadAsPlainText = editor->PlainText() || !LoadsAsRichText(fileName);
     editor->SetModified(false);
+    RecoveryWorkSafe();
     setWindowTitle(kCaptionPrefix + fileName);
 }
 
@@ -160,6 +163,7 @@ void TMainform::Otevt1Click() {
             return;  // without the final steps
         case platform::ConfirmAnswer::No:
             editor->SetModified(false);
+            RecoveryWorkSafe();
             ReadChosenFile(fileName, OpenType >= 2);
             break;
         }
