@@ -1,6 +1,7 @@
 // qlxbench_recovery: how long a key press waits while a recovery copy of a 1000-page document is
 // being taken and written, against the same typing with recovery copies off. Keys are typed every
-// 50 ms into the middle of the document, so the copy must take again what each key changed. Also
+// 120 ms (a brisk typist) into the middle of the document, so the copy must take again what each key
+// changed. Also
 // the whole-document steps a copy avoids doing at once on the user-interface thread. Nothing is
 // asserted.
 #include "app/ed.h"
@@ -54,7 +55,7 @@ Waits typeKeys(richedit::Engine& engine, int keys) {
         QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
         while (engine.getTextLength() == before) QApplication::processEvents();
         waits.push_back(t.nsecsElapsed() / 1e6);
-        idle(50);
+        idle(120);
     }
     std::sort(waits.begin(), waits.end());
     return {waits[waits.size() / 2], waits[waits.size() * 99 / 100], waits.back()};
@@ -95,9 +96,23 @@ int main(int argc, char** argv) {
     row("a whole copy written at once (as after restoring one)", whole.nsecsElapsed() / 1e6);
     form.RecoveryWorkSafe();
 
-    std::printf("\nkey presses every 50 ms in the middle of the document (200 keys):\n");
+    {
+        // A copy is taken in steps of this many characters, as many as fit in 4 ms between events.
+        std::vector<double> steps;
+        const int end = document.characterCount() - 1;
+        for (int from = 0; from < end; from += 16384) {
+            QElapsedTimer t;
+            t.start();
+            richedit::Fragment::capture(document, from, std::min(end, from + 16384));
+            steps.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(steps.begin(), steps.end());
+        row("one capture step of 16384 characters: median", steps[steps.size() / 2]);
+        row("one capture step of 16384 characters: longest", steps.back());
+    }
+    std::printf("\nkey presses every 120 ms in the middle of the document (100 keys):\n");
     form.SetRecoveryInterval(0);
-    const Waits off = typeKeys(engine, 200);
+    const Waits off = typeKeys(engine, 100);
     row("recovery copies off: median wait", off.median);
     row("recovery copies off: 99th percentile", off.p99);
     row("recovery copies off: longest", off.max);
@@ -106,7 +121,7 @@ int main(int argc, char** argv) {
     form.SetRecoveryInterval(1);
     QElapsedTimer sinceChange;
     sinceChange.start();
-    const Waits on = typeKeys(engine, 200);  // about 10 s: several copies are taken meanwhile
+    const Waits on = typeKeys(engine, 100);  // about 12 s: several copies are taken meanwhile
     row("copies every second: median wait", on.median);
     row("copies every second: 99th percentile", on.p99);
     row("copies every second: longest", on.max);
