@@ -44,7 +44,9 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     layout->setSpacing(0);
     editor = new TQxRichEdit(central);
     editor->setObjectName(QStringLiteral("editor"));
-    editor->SetLines(std::make_unique<TQxRichEditStrings>(*editor));
+    auto store = std::make_unique<TQxRichEditStrings>(*editor);
+    DocumentStore = store.get();
+    editor->SetLines(std::move(store));
     layout->addWidget(buildRuler(central));
     layout->addWidget(editor, 1);
     setCentralWidget(central);
@@ -88,22 +90,19 @@ void TMainform::FormCreate(const QStringList& arguments) {
     // Work left by a program that ended unexpectedly comes first. A document named on the command
     // line then opens in a window of its own, so that neither is lost.
     const bool restored = OfferRecoveryCopies();
-    // One argument is a document to open. A document that cannot be read is reported and start-up
-    // goes on; the path is taken only when the read succeeded, so a later save cannot write the empty
-    // document over the file that failed to load.
+    // One argument is a document to open, read by its content as "all files" reads it: RTF formatted,
+    // anything else as plain text. A document that cannot be read is reported and start-up goes on;
+    // the path is taken only when the read succeeded, so a later save cannot write the empty document
+    // over the file that failed to load.
     if (arguments.size() == 1 && restored) {
         OpenInAnotherWindow(arguments.first());
     } else if (arguments.size() == 1) {
         const QString path = arguments.first();
-        auto load = [&] {
-            editor->Lines()->LoadFile(path);
+        if (ReadDocumentFile(path, false)) {
             DocumentPath = path;
             setWindowTitle(windowTitle() + QStringLiteral("-") + path);
             editor->repaint();
-            editor->SetModified(false);
-        };
-        if (auto* app = platform::Application::instance()) app->guarded(this, load);
-        else load();
+        }
     }
     FlatMenuActive = platform::osVersion().minor != 10;
     editor->SetModified(restored);  // a restored document is unsaved work

@@ -22,7 +22,9 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TQxFileError;
 class TQxRichEdit;
+class TQxRichEditStrings;
 class TfrmMain;
 class TQxRecoveryKeeper;
 struct TQxRecoveryCopy;
@@ -57,6 +59,7 @@ public:
     QToolBar* ToolBar2 = nullptr;
     TQxRuler* ruler = nullptr;
     TQxRichEdit* editor = nullptr;
+    TQxRichEditStrings* DocumentStore = nullptr;  // the editor's line store
 
     // menu bar
     QMenu* Soubor1 = nullptr;
@@ -130,6 +133,11 @@ public:
     void Timer1Timer();
     void Timer2Timer();  // caret position, character count, word count, in that order
     void LogUnexpectedError(QObject* sender, const platform::Error& error);
+    // Appends the error's line to error.log in the program's folder.
+    void AppendErrorLog(const platform::Error& error);
+    // A file that could not be read or written: its line in the log and a message naming the file
+    // and the reason.
+    void ReportFileError(const TQxFileError& error);
     void ShowAuthorInfo();
     void ShowProgramInfo();
     void ApplyHtmlSyntax();
@@ -139,9 +147,13 @@ public:
     // The filter indexes last chosen in the open and save dialogs (1-based; kept after a cancel).
     int OpenType = 1;
     int SaveType = 1;
-    // Whether the current document was read as plain text (an RTF file opened with "all files" and
-    // shown formatted is saved as RTF again).
-    bool DocumentReadAsPlainText = false;
+    // The form the current document is stored in; every save writes it (save as may change it).
+    TQxDocumentFormat DocumentFormat;
+    // Whether the document is an HTML page (opened or saved with the HTML type): its colouring is
+    // applied again after every save.
+    bool DocumentIsHtml = false;
+    // Whether a failed autosave has been reported; no other report until a save succeeds.
+    bool AutosaveFailureShown = false;
     QString SaveFolder;  // initial folder of the save dialog
     platform::ColorValue WindowColor = platform::clBtnFace;  // the window's background colour
     bool AutosaveEnabled = false;  // whether the autosave timer runs (it never ticks with interval 0)
@@ -249,7 +261,16 @@ private:
     // The saving step of the prompts: SaveDocument on the path, else SaveDocumentAs. False when
     // nothing was saved (the dialog was cancelled); a failed save raises.
     bool RunSavingStep();
-    void ReadChosenFile(const QString& fileName, bool plainTextFirst);
+    enum class SaveOrigin { Command, Autosave };
+    // Writes the document to `path` in `format`; on success that becomes the document's form and the
+    // modified flag clears. False, with the document untouched and still modified, when the user kept
+    // it from being written or the write failed (reported, once in a row for autosave).
+    bool StoreDocument(const QString& path, TQxDocumentFormat format, SaveOrigin origin);
+    // Reads the file into the editor, plain-text mode first when asked, else by its content; records
+    // its form. False after a reported failure, the document left as it was.
+    bool ReadDocumentFile(const QString& fileName, bool plainTextFirst);
+    // ReadDocumentFile, then the path and the caption.
+    bool ReadChosenFile(const QString& fileName, bool plainTextFirst);
 
     // ---- ruler and paragraph indents (ruler/ed_ruler.cpp) ----------------------------------------
 public:
@@ -293,9 +314,6 @@ public:
     void SetRecoveryInterval(int seconds);
     // The document was saved, or its changes given up: its recovery copy goes.
     void RecoveryWorkSafe();
-    // The form the document is stored in, as its recovery copy keeps it, and back.
-    TQxDocumentFormat CurrentDocumentFormat() const;
-    void ApplyDocumentFormat(const TQxDocumentFormat& format);
 
 private:
     void StartRecoveryCopies();

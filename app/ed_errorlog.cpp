@@ -21,7 +21,7 @@ QString logTimestamp(const QDateTime& now) {
 
 }  // namespace
 
-void TMainform::LogUnexpectedError(QObject* /*sender*/, const platform::Error& error) {
+void TMainform::AppendErrorLog(const platform::Error& error) {
     QFile log(ProgramDir + QStringLiteral("error.log"));
     if (log.open(QIODevice::WriteOnly | QIODevice::Append)) {
         const QString line = QStringLiteral("%1 : %2 - %3\r\n")
@@ -29,6 +29,10 @@ void TMainform::LogUnexpectedError(QObject* /*sender*/, const platform::Error& e
         log.write(line.toUtf8());
         log.close();
     }
+}
+
+void TMainform::LogUnexpectedError(QObject* /*sender*/, const platform::Error& error) {
+    AppendErrorLog(error);
     platform::dialogs().message(this, QStringLiteral("Pozor, v programu došlo k nečekané chybě.\r\n"
                                                      "Informace o chybě najdete v souboru Error.log .\r\n"
                                                      "Pokud se toto chybové hlášení zobrazí vícekrát,\r\n"

@@ -80,7 +80,7 @@ void TMainform::Timer1Timer() {
 
 void TMainform::Timer2Timer() {
     if (DocumentPath.isEmpty()) return;
-    SaveDocument(DocumentPath);  // on every tick, modified or not
+    StoreDocument(DocumentPath, DocumentFormat, SaveOrigin::Autosave);  // on every tick, modified or not
     platform::beep();
     editor->setFocus();
 }

@@ -10,6 +10,7 @@
 #include "platform/richedit/engine.h"
 
 #include <QBuffer>
+#include <QtEndian>
 
 using namespace richedit;
 
@@ -67,7 +68,7 @@ void TQxRichEditStrings::LoadFile(const QString& fileName) {
         TConversionFormatList::Instance().ConversionForFile(fileName, TConversionKind::Import, editor_.window());
     ConversionUse use(conversion, editor_, OnConversionProgress);
     if (!conversion.OpenFile(fileName, TConversionKind::Import)) throw platform::EReadError(kFailedToLoad);
-    Load(conversion);
+    readFormat_ = Load(conversion);
 }
 
 void TQxRichEditStrings::LoadStream(QIODevice& stream) {
@@ -79,10 +80,11 @@ void TQxRichEditStrings::LoadStream(QIODevice& stream) {
     Load(conversion);
 }
 
-void TQxRichEditStrings::Load(TQxConversion& conversion) {
+TQxDocumentFormat TQxRichEditStrings::Load(TQxConversion& conversion) {
     Engine& engine = editor_.HandleNeeded();
     const TRichStreamModes modes = editor_.StreamMode();
     const Transfer transfer = ChooseFormat(conversion);
+    TQxDocumentFormat read;
 
     const auto streamIn = [&](Transfer as, std::uint32_t extraFlags) {
         const std::uint32_t format = as == Transfer::Rich ? SF_RTF : SF_TEXT;
@@ -95,6 +97,7 @@ void TQxRichEditStrings::Load(TQxConversion& conversion) {
             return reader(buffer, count, transferred);
         };
         engine.streamIn(format | extraFlags, stream);
+        read = reader.SourceFormat();
         return stream.dwError;
     };
 
@@ -112,6 +115,7 @@ void TQxRichEditStrings::Load(TQxConversion& conversion) {
     }
     engine.exSetSel({0, 0});
     engine.scrollCaret();
+    return read;
 }
 
 // ---- saving -------------------------------------------------------------------------------------
@@ -174,10 +178,49 @@ void TQxRichEditStrings::SwitchTextMode(TextMode mode) {
     editor_.SetStreamFormat(TRichStreamFormat::sfPlainText);
     editor_.SetStreamMode({});
 
+    // A switch changes how the text is shown, not the text: a document with unsaved changes stays
+    // modified.
+    // modified, and the caret stays where the user was typing.
+    const bool modified = editor_.Modified();
+    const CHARRANGE selection = editor_.HandleNeeded().exGetSel();
     QBuffer memory;
     memory.open(QIODevice::ReadWrite);
     SaveStream(memory);
     memory.seek(0);
     editor_.ApplyTextMode(mode);
     LoadStream(memory);
+    editor_.SetModified(modified);
+    Engine& engine = editor_.HandleNeeded();
+    engine.exSetSel(selection);
+    engine.scrollCaret();
+}
+
+// ---- the document's own form --------------------------------------------------------------------
+
+QByteArray TQxRichEditStrings::ContentBytes(const TQxDocumentFormat& format, bool* lossless) {
+    if (lossless) *lossless = true;
+    editor_.HandleNeeded();
+    const TRichStreamFormat savedFormat = editor_.StreamFormat();
+    const TRichStreamModes savedModes = editor_.StreamMode();
+    const ScopeExit restore([&] {
+        editor_.SetStreamFormat(savedFormat);
+        editor_.SetStreamMode(savedModes);
+    });
+    QBuffer memory;
+    memory.open(QIODevice::ReadWrite);
+    if (!format.IsPlain()) {
+        if (editor_.PlainText()) throw platform::EInvalidOperation(QStringLiteral("Rich text asked of a plain-text editor"));
+        editor_.SetStreamFormat(TRichStreamFormat::sfRichText);
+        editor_.SetStreamMode({});
+        SaveStream(memory);
+        return memory.data();
+    }
+    editor_.SetStreamFormat(TRichStreamFormat::sfPlainText);
+    editor_.SetStreamMode(TRichStreamModeFlag::smUnicode);
+    SaveStream(memory);
+    const QByteArray& units = memory.data();
+    QString text(units.size() / 2, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(units.constData(), text.size(), text.data());  // the engine writes UTF-16 LE
+    if (format.lineBreaks != TLineBreakStyle::CrLf) text.replace(QStringLiteral("\r\n"), format.LineBreak());
+    return platform::encodePlainText(text, format.encoding, lossless);
 }

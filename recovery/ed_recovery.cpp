@@ -4,7 +4,6 @@
 
 #include "editing/QxRichEdit.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/encoding/plaintext.h"
 #include "platform/richedit/engine.h"
 #include "platform/richedit/stream.h"
 #include "recovery/recoverycopy.h"
@@ -13,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -26,7 +24,7 @@ public:
     const QTextDocument* RecoveryDocument() override { return form_.editor->HandleNeeded().document(); }
     bool RecoveryModified() override { return form_.editor->Modified(); }
     QString RecoveryPath() override { return DocumentPath; }
-    TQxDocumentFormat RecoveryFormat() override { return form_.CurrentDocumentFormat(); }
+    TQxDocumentFormat RecoveryFormat() override { return form_.DocumentFormat; }
     int RecoveryCaret() override { return form_.editor->SelStart(); }
 
 private:
@@ -137,7 +135,10 @@ bool TMainform::RestoreRecoveryCopy(const TQxRecoveryCopy& copy) {
     engine.exSetSel({caret, caret});
     engine.scrollCaret();
     DocumentPath = copy.documentPath;
-    ApplyDocumentFormat(copy.format);
+    DocumentFormat = copy.format;
+    // An HTML page keeps its colouring after saves, as when it was opened as one.
+    const QString suffix = QFileInfo(copy.documentPath).suffix().toLower();
+    DocumentIsHtml = copy.format.IsPlain() && (suffix == QLatin1String("html") || suffix == QLatin1String("htm"));
     setWindowTitle(copy.documentPath.isEmpty() ? QStringLiteral("Quillex") : QStringLiteral("Quillex - ") + copy.documentPath);
     editor->SetModified(true);
     return true;
@@ -152,16 +153,3 @@ int TMainform::RecoveryInterval() const { return Recovery ? Recovery->Interval()
 void TMainform::SetRecoveryInterval(int seconds) {
     if (Recovery) Recovery->SetInterval(seconds);
 }
-
-TQxDocumentFormat TMainform::CurrentDocumentFormat() const {
-    if (!editor->PlainText() && !DocumentReadAsPlainText) return TQxDocumentFormat::RichText();
-    // Plain text keeps the form of the file it was read from; a new text gets this platform's own.
-    QFile file(DocumentPath);
-    if (DocumentPath.isEmpty() || !file.open(QIODevice::ReadOnly)) return TQxDocumentFormat::NewPlainText();
-    const QByteArray bytes = file.readAll();
-    TQxLineBreakCounter breaks;
-    breaks.Feed(platform::decodePlainText(bytes));
-    return TQxDocumentFormat::PlainText(platform::detectPlainTextEncoding(bytes), breaks.Dominant());
-}
-
-void TMainform::ApplyDocumentFormat(const TQxDocumentFormat& format) { DocumentReadAsPlainText = format.IsPlain(); }

@@ -115,7 +115,7 @@ private slots:
             QCOMPARE(DocumentPath, path);
             QCOMPARE(form.windowTitle(), path.isEmpty() ? QStringLiteral("Quillex") : QStringLiteral("Quillex - ") + path);
             QVERIFY(form.editor->Modified());
-            QCOMPARE(form.CurrentDocumentFormat().ToText(), format);
+            QCOMPARE(form.DocumentFormat.ToText(), format);
             QCOMPARE(form.editor->SelStart(), form.editor->HandleNeeded().getTextLength());  // where the typing stopped
             // The window now holds the only copy of the work: its own.
             QCOMPARE(copies(recoveryFolder(folder)), QStringList{QFileInfo(form.Recovery->Store().CopyFile()).fileName()});
