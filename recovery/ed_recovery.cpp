@@ -1,6 +1,7 @@
 // Recovery copies in the main window: the keeper that writes them while the document has unsaved
 // changes, and the question at start-up about copies left by a program that ended unexpectedly.
 #include "app/ed.h"
+#include "app/splash.h"
 
 #include "editing/QxRichEdit.h"
 #include "platform/dialogs/dialogs.h"
@@ -10,7 +11,7 @@
 #include "recovery/recoverykeeper.h"
 #include "recovery/recoverystore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QLocale>
@@ -87,6 +88,10 @@ void TMainform::RecoveryWorkSafe() {
 bool TMainform::OfferRecoveryCopies() {
     if (!Recovery) return false;
     std::vector<TQxLeftCopy> left = Recovery->Store().TakeLeftCopies();
+    if (left.empty()) return false;
+    // The splash stays on top of every window: it would hide the question.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<Tlogo*>(window)) window->hide();
     bool restored = false;
     for (TQxLeftCopy& entry : left) {
         if (restored) {
@@ -145,7 +150,7 @@ bool TMainform::RestoreRecoveryCopy(const TQxRecoveryCopy& copy) {
 }
 
 void TMainform::OpenInAnotherWindow(const QString& path) {
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {path});
+    QProcess::startDetached(QApplication::applicationFilePath(), {path});
 }
 
 int TMainform::RecoveryInterval() const { return Recovery ? Recovery->Interval() : 0; }

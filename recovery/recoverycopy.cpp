@@ -27,7 +27,7 @@ QByteArray EncodeRecoveryCopy(const TQxRecoveryCopy& copy) {
     field("path", QUrl::toPercentEncoding(copy.documentPath, "/"));
     field("format", copy.format.ToText().toUtf8());
     field("caret", QByteArray::number(copy.caret));
-    field("time", copy.time.toString(Qt::ISODateWithMs).toUtf8());
+    field("time", copy.time.toUTC().toString(Qt::ISODateWithMs).toUtf8());
     field("length", QByteArray::number(copy.content.size()));
     field("sha1", checksum(copy.content));
     out += '\n';

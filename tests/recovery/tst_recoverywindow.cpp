@@ -56,18 +56,20 @@ private slots:
         QTest::addColumn<QString>("bold");
         QTest::addColumn<QString>("text");        // the whole text restored
         QTest::addColumn<QString>("format");      // the document's form restored
+        QTest::addColumn<QByteArray>("saved");   // what a save then writes, when checked
         QTest::addColumn<int>("answer");
         const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 V\\'e1\\'9een\\'fd pane,\\par}";
         const QByteArray cp1250 = "P\xf8\xedli\x9a \x9elu\x9dou\xe8k\xfd k\xf9\xf2\r\nsk\xe1kal\r\n";
         for (const ConfirmAnswer answer : {ConfirmAnswer::Yes, ConfirmAnswer::No}) {
             const char* a = answer == ConfirmAnswer::Yes ? "yes" : "no";
             QTest::addRow("rich, %s", a) << rtf << "dopis.rtf" << 1 << QStringLiteral(" děkuji za ") << QStringLiteral("dopis")
-                                         << QStringLiteral("Vážený pane, děkuji za dopis") << "rich" << int(answer);
+                                         << QStringLiteral("Vážený pane, děkuji za dopis") << "rich" << QByteArray() << int(answer);
             QTest::addRow("plain Windows-1250, %s", a)
                 << cp1250 << "kun.txt" << 5 << QStringLiteral("úpěl") << QString()
-                << QStringLiteral("Příliš žluťoučký kůň\r\nskákal\r\núpěl") << "plain windows-1250 crlf" << int(answer);
+                << QStringLiteral("Příliš žluťoučký kůň\r\nskákal\r\núpěl") << "plain windows-1250 crlf"
+                << cp1250 + "\xfap\xecl" << int(answer);
             QTest::addRow("unnamed, %s", a) << QByteArray() << "" << 0 << QStringLiteral("Nový dopis ") << QStringLiteral("tučně")
-                                            << QStringLiteral("Nový dopis tučně") << "rich" << int(answer);
+                                            << QStringLiteral("Nový dopis tučně") << "rich" << QByteArray() << int(answer);
         }
     }
     void restoresAfterTheProgramIsKilled() {
@@ -78,6 +80,7 @@ private slots:
         QFETCH(QString, bold);
         QFETCH(QString, text);
         QFETCH(QString, format);
+        QFETCH(QByteArray, saved);
         QFETCH(int, answer);
         qxtest::ProgramFolder folder;
         const QString path = fixture.isEmpty() ? QString() : qxtest::writeFile(folder.file(fileName), fixture);
@@ -119,6 +122,11 @@ private slots:
             QCOMPARE(form.editor->SelStart(), form.editor->HandleNeeded().getTextLength());  // where the typing stopped
             // The window now holds the only copy of the work: its own.
             QCOMPARE(copies(recoveryFolder(folder)), QStringList{QFileInfo(form.Recovery->Store().CopyFile()).fileName()});
+            if (!saved.isEmpty()) {  // saved in the form the file was read in
+                form.uloit1Click();
+                QCOMPARE(qxtest::readFile(path), saved);
+                QVERIFY(copies(recoveryFolder(folder)).isEmpty());
+            }
         } else {
             QVERIFY(copies(recoveryFolder(folder)).isEmpty());
             QCOMPARE(form.editor->Text(), QString());
