@@ -110,6 +110,7 @@ void TQxRecoveryKeeper::CaptureSlice() {
         slicer_.start();
         return;
     }
+    changed_ = false;  // every change so far is in this copy: slices it touched were taken again
     auto snapshot = std::make_unique<TQxRecoverySnapshot>(FinishSnapshot());
     {
         std::lock_guard<std::mutex> lock(jobMutex_);

@@ -135,6 +135,30 @@ private slots:
         }
     }
 
+    // Another program still running keeps its copy to itself; once it is killed, the copy is offered.
+    void aRunningProgramsCopyIsNotOffered() {
+        qxtest::ProgramFolder folder;
+        RecoveryChild child(QStringLiteral("window"), {{"QX_RECOVERY_STATE", folder.stateDir()},
+                                                       {"QX_RECOVERY_PROGRAM_DIR", folder.path()},
+                                                       {"QX_RECOVERY_TYPE", QStringLiteral("běží")}});
+        QVERIFY2(child.start(), qPrintable(child.output()));
+        qxtest::ScopedDialogs dialogs;
+        {
+            TMainform form;
+            form.FormCreate({});
+            QVERIFY(dialogs->asked().isEmpty());
+            QVERIFY(dialogs->unexpected().isEmpty());
+        }
+        QCOMPARE(copies(recoveryFolder(folder)).size(), 1);
+        child.kill();
+        dialogs->answerConfirm(ConfirmAnswer::No);
+        TMainform form;
+        form.FormCreate({});
+        QCOMPARE(dialogs->asked().size(), 1);
+        QVERIFY(dialogs->unexpected().isEmpty());
+        QVERIFY(copies(recoveryFolder(folder)).isEmpty());
+    }
+
     // The work is safe after a save, or given up with No: the copy goes, and the next change
     // writes a new one.
     void theCopyGoesWhenTheWorkIsSafe_data() {
