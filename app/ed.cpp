@@ -13,6 +13,7 @@
 #include "platform/shell.h"
 #include "platform/spelling/checker.h"
 #include "platform/spelling/personalwordlist.h"
+#include "recovery/recoverykeeper.h"
 
 #include <QCloseEvent>
 #include <QStatusTipEvent>
@@ -77,6 +78,7 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     };
     trackSelection();
     editor->OnFormatKey = [this](QObject*) { UpdateFormatControls(); };
+    StartRecoveryCopies();
     editor->setFocus();
 }
 
@@ -91,11 +93,16 @@ void TMainform::FormCreate(const QStringList& arguments) {
     if (auto* app = platform::Application::instance())
         app->setExceptionHandler([this](QObject* sender, const platform::Error& e) { LogUnexpectedError(sender, e); });
     ProgramDir = platform::executableDir();
+    // Work left by a program that ended unexpectedly comes first. A document named on the command
+    // line then opens in a window of its own, so that neither is lost.
+    const bool restored = OfferRecoveryCopies();
     // One argument is a document to open, read by its content as "all files" reads it: RTF formatted,
     // anything else as plain text. A document that cannot be read is reported and start-up goes on;
     // the path is taken only when the read succeeded, so a later save cannot write the empty document
     // over the file that failed to load.
-    if (arguments.size() == 1) {
+    if (arguments.size() == 1 && restored) {
+        OpenInAnotherWindow(arguments.first());
+    } else if (arguments.size() == 1) {
         const QString path = arguments.first();
         if (ReadDocumentFile(path, false)) {
             DocumentPath = path;
@@ -104,12 +111,12 @@ void TMainform::FormCreate(const QStringList& arguments) {
         }
     }
     FlatMenuActive = platform::osVersion().minor != 10;
-    editor->SetModified(false);
+    editor->SetModified(restored);  // a restored document is unsaved work
     LoadSettings();
     ClipartDir = ProgramDir + QStringLiteral("clipart/");
     StartRulerBinding();
     RefreshCountPanels();
-    editor->SetModified(false);
+    editor->SetModified(restored);
     Timer1->start();
 }
 

@@ -27,6 +27,8 @@ class TQxRichEdit;
 class TQxRichEditStrings;
 class TSpellMarker;
 class TfrmMain;
+class TQxRecoveryKeeper;
+struct TQxRecoveryCopy;
 
 namespace spelling {
 class Checker;
@@ -324,6 +326,24 @@ private:
     void connectHtmlPreviewCommand();
     void connectSettingsCommands();
     void ShowSettingsDialog(int page);
+
+    // ---- recovery copies (recovery/ed_recovery.cpp) ------------------------------------------------
+public:
+    // Writes a copy of the unsaved document apart from the user's files, removed when the work is safe.
+    std::unique_ptr<TQxRecoveryKeeper> Recovery;
+    int RecoveryInterval() const;             // seconds; 0: no copies
+    void SetRecoveryInterval(int seconds);
+    // The document was saved, or its changes given up: its recovery copy goes.
+    void RecoveryWorkSafe();
+
+private:
+    void StartRecoveryCopies();
+    // Start-up: each copy left by a program that ended unexpectedly is offered back with one
+    // question, before anything else is loaded. True when one of them is now the document.
+    bool OfferRecoveryCopies();
+    bool RestoreRecoveryCopy(const TQxRecoveryCopy& copy);
+    // Opens a document in a new main window of its own, without touching this one.
+    void OpenInAnotherWindow(const QString& path);
 
 private:
     QWidget* buildRuler(QWidget* parent);  // the ruler in its strip, bound to the editor

@@ -87,6 +87,7 @@ bool TMainform::StoreDocument(const QString& path, TQxDocumentFormat format, Sav
     if (format.IsPlain()) editor->SetPlainText(true);
     if (DocumentIsHtml) ApplyHtmlSyntax();
     editor->SetModified(false);
+    RecoveryWorkSafe();
     return true;
 }
 
@@ -151,6 +152,7 @@ void TMainform::Nov1Click() {
     }
     editor->Lines()->Clear();
     editor->SetModified(false);
+    RecoveryWorkSafe();
     DocumentPath.clear();
     DocumentFormat = TQxDocumentFormat::RichText();
     DocumentIsHtml = false;
@@ -187,6 +189,7 @@ bool TMainform::ReadChosenFile(const QString& fileName, bool plainTextFirst) {
     if (!ReadDocumentFile(fileName, plainTextFirst)) return false;
     DocumentPath = fileName;
     DocumentIsHtml = OpenType == kOpenTypeHtml && DocumentFormat.IsPlain();
+    RecoveryWorkSafe();
     setWindowTitle(kCaptionPrefix + fileName);
     return true;
 }
