@@ -83,6 +83,9 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainform::~TMainform() {
+    // The editor outlives these members (it is a child widget) and reports changes while it goes.
+    editor->OnChange = nullptr;
+    Recovery.reset();
     delete SpellMarker;  // before the checker it asks
     if (auto* app = platform::Application::instance()) app->setExceptionHandler(nullptr);
     if (Mainform == this) Mainform = nullptr;

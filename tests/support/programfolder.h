@@ -20,6 +20,13 @@ public:
     // Copies a library built for the tests (build/tests/plugins/<source>) into bin/<target>.
     void installTestLibrary(const QString& source, const QString& target);
 
+protected:
+    // An installed program uses the state folder its test set up for the user, not this folder's.
+    void keepCallersStateFolder() const {
+        if (previousState_.isNull()) qunsetenv("XDG_STATE_HOME");
+        else qputenv("XDG_STATE_HOME", previousState_);
+    }
+
 private:
     QTemporaryDir dir_;
     QByteArray previousState_;  // XDG_STATE_HOME before this folder gave its own

@@ -35,6 +35,7 @@ InstalledProgramFolder::InstalledProgramFolder(InstalledBy how, WithLibraries li
                                           QFile::ReadOther | QFile::ExeOther);
         applies_ = !QFileInfo(path()).isWritable();
     }
+    keepCallersStateFolder();
     platform::setExecutableDirForTesting(path());  // decided again, now for the installed folder
 }
 
