@@ -18,6 +18,14 @@ PARAFORMAT2 defaultParagraph() {
     return pf;
 }
 
+// Whether `pf` holds every tab stop of `base`.
+bool holdsTabsOf(const PARAFORMAT2& pf, const PARAFORMAT2& base) {
+    const auto tabs = pf.rgxTabs.begin();
+    const auto tabsEnd = tabs + std::clamp<int>(pf.cTabCount, 0, MAX_TAB_STOPS);
+    return std::all_of(base.rgxTabs.begin(), base.rgxTabs.begin() + std::clamp<int>(base.cTabCount, 0, MAX_TAB_STOPS),
+                       [&](int stop) { return std::find(tabs, tabsEnd, stop) != tabsEnd; });
+}
+
 struct EffectWord {
     std::uint32_t effect;
     const char* word;
@@ -146,6 +154,8 @@ void Writer::styleEntry(int index, QByteArray& out) {
     const qsizetype size = body_.size();
     body_ += '{';
     word("s", index);
+    // Tab stops add to the base's: a style without some of them starts from none, as it was read.
+    if (base >= 0 && !holdsTabsOf(s.para, style(base)->para)) word("pard");
     // Every word the style holds, so that a reader's own idea of a style of that name adds nothing.
     paragraphWords(s.para, defaultParagraph(), true);
     if (s.outlineLevel > 0) word("outlinelevel", s.outlineLevel - 1);

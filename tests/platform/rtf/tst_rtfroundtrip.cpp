@@ -4,6 +4,7 @@
 #include "tests/support/testregistry.h"
 
 #include "platform/richtext/numbering.h"
+#include "platform/richtext/stylesheet.h"
 #include "platform/rtf/rtf.h"
 
 #include <QBuffer>
@@ -113,6 +114,8 @@ private slots:
     void ranges();
     void emptyParagraphsAndPageBreaks();
     void secondWriteIsIdentical();
+    void stylesKeepTheirTabStops_data();
+    void stylesKeepTheirTabStops();
 };
 
 void TestRtfRoundTrip::characterAttributes_data() {
@@ -520,6 +523,37 @@ void TestRtfRoundTrip::secondWriteIsIdentical() {
     const Loaded l = load(first);
     const QByteArray second = writeRtf(*l.doc, 0, -1, RtfObjects::Include);
     QCOMPARE(QString::fromLatin1(second), QString::fromLatin1(first));
+}
+
+void TestRtfRoundTrip::stylesKeepTheirTabStops_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QList<int>>("stops");  // of the paragraph and of its style
+    const QByteArray sheet = "{\\rtf1{\\stylesheet{\\s1\\tx431 Base;}";
+    QTest::newRow("adds to its base's") << sheet + "{\\s2\\tx1584\\sbasedon1 Own;}}\\pard\\s2 x\\par}"
+                                        << QList<int>{431, 1584};
+    QTest::newRow("\\pard drops its base's") << sheet + "{\\s2\\tx1584\\sbasedon1\\pard\\qc B;}}\\pard\\s2 x\\par}"
+                                             << QList<int>{};
+    QTest::newRow("\\pard, then its own") << sheet + "{\\s2\\sbasedon1\\pard\\tx1584 B;}}\\pard\\s2 x\\par}"
+                                          << QList<int>{1584};
+}
+
+void TestRtfRoundTrip::stylesKeepTheirTabStops() {
+    // Tab stops add to the base style's: written back, a style holds the stops it was read with.
+    QFETCH(QByteArray, rtf);
+    QFETCH(QList<int>, stops);
+    auto stopsOf = [](const PARAFORMAT2& pf) { return QList<int>(pf.rgxTabs.begin(), pf.rgxTabs.begin() + pf.cTabCount); };
+    const Loaded original = load(rtf);
+    const QByteArray written = writeRtf(*original.doc, 0, -1, RtfObjects::Include);
+    const Loaded again = load(written);
+    for (const Loaded* l : {&original, &again}) {
+        const PARAFORMAT2 pf = paraAt(*l->doc, 0);
+        QCOMPARE(stopsOf(pf), stops);
+        const auto sheet = StyleSheet::of(*l->doc);
+        QVERIFY(sheet && sheet->find(pf.sStyle));
+        QCOMPARE(stopsOf(sheet->find(pf.sStyle)->para), stops);
+        QCOMPARE(int(pf.wAlignment), int(sheet->find(pf.sStyle)->para.wAlignment));
+    }
+    QCOMPARE(QString::fromLatin1(writeRtf(*again.doc, 0, -1, RtfObjects::Include)), QString::fromLatin1(written));
 }
 
 QX_REGISTER_TEST(TestRtfRoundTrip)
