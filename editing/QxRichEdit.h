@@ -15,6 +15,7 @@
 #include "editing/QxTextAttributes.h"
 #include "platform/colorvalue.h"
 #include "platform/dialogs/findreplacedialog.h"  // QPointer<FindReplaceDialog> needs the complete type
+#include "platform/printer/printersetup.h"
 #include "platform/richedit/engine.h"  // QPointer<Engine> needs the complete type
 #include "platform/richtext/records.h"
 
@@ -204,6 +205,9 @@ public:
         int ToPage = 1;
     };
     void PrintDocument(const QString& title, const TPrintScope& scope);
+    // `setup` with the document's paper size and orientation. Every print starts from them; a print
+    // dialog may still change them for its job.
+    platform::PrinterSetup WithDocumentPaper(platform::PrinterSetup setup);
 
     // The rectangle printing uses, in printer pixels; empty means the whole printable area.
     QRect PrintArea() const { return printArea_; }

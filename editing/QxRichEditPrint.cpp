@@ -94,6 +94,15 @@ void copySelection(richedit::Engine& from, richedit::Engine& to, bool plainText)
 
 }  // namespace
 
+platform::PrinterSetup TQxRichEdit::WithDocumentPaper(platform::PrinterSetup setup) {
+    const richedit::PageSettings page = HandleNeeded().pageSettings();
+    QSizeF paper(page.paperWidth / 20.0, page.paperHeight / 20.0);  // points
+    setup.orientation = page.landscape || paper.width() > paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    if (paper.width() > paper.height()) paper.transpose();  // a paper size names the sheet upright
+    setup.pageSize = QPageSize(paper, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    return setup;
+}
+
 void TQxRichEdit::PrintDocument(const QString& title) {
     PrintDocument(title, TPrintScope{});
 }

@@ -189,6 +189,12 @@ void TfrmMain::buildOptionsPanel() {
 // ---- creation -------------------------------------------------------------------------------------
 
 void TfrmMain::FormCreate() {
+    // The pages are laid out on the document's own paper, and printed on it unless the user picks
+    // another.
+    if (document_) {
+        platform::Printer& printer = platform::printer();
+        printer.ApplySetup(document_->WithDocumentPaper(printer.Setup()));
+    }
     pd->setFocusPolicy(Qt::StrongFocus);
     pd->BeginUpdate();
     pd->OnChange = [this](QObject*) { PreviewChange(); };
@@ -275,7 +281,12 @@ void TfrmMain::Print1Click() {
     // A long document's last pages must stay reachable in the page fields.
     PrintDialog1.maxPage = std::max(100, pages);
     if (!platform::dialogs().print(this, PrintDialog1)) return;
+    const platform::PrinterSetup shown = printer.Setup();
     printer.ApplySetup(PrintDialog1.printer);
+    // Pages laid out for one paper are laid out again for another paper chosen in the dialog, so that
+    // nothing is cut off or left over; the preview then shows what was printed.
+    if (!shown.pageSize.isEquivalentTo(PrintDialog1.printer.pageSize) || shown.orientation != PrintDialog1.printer.orientation)
+        cbPreviewChange();
     TQxPreviewPrinter previewPrinter;
     previewPrinter.Assign(PrintDialog1);
     previewPrinter.SetPrinter(&printer);

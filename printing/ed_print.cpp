@@ -17,6 +17,8 @@ bool TMainform::CheckPrinterInstalled() {
 
 void TMainform::tiskClick() {
     if (!CheckPrinterInstalled()) return;
+    platform::Printer& printer = platform::printer();
+    printer.ApplySetup(editor->WithDocumentPaper(printer.Setup()));
     editor->PrintDocument(windowTitle());
     editor->setFocus();
 }
@@ -24,7 +26,7 @@ void TMainform::tiskClick() {
 void TMainform::isk1Click() {
     if (!CheckPrinterInstalled()) return;
     platform::Printer& printer = platform::printer();
-    PrintDialog1.printer = printer.Setup();
+    PrintDialog1.printer = editor->WithDocumentPaper(printer.Setup());
     PrintDialog1.copies = printer.Copies();
     if (!platform::dialogs().print(this, PrintDialog1)) return;
     printer.ApplySetup(PrintDialog1.printer);
@@ -69,11 +71,7 @@ void TMainform::vzhledstrnky1Click() {
     richedit::Engine& engine = editor->HandleNeeded();
     const richedit::PageSettings page = engine.pageSettings();
     platform::PageSetupState& state = PageSetupDialog1;
-    state.printer = printer.Setup();
-    QSizeF paper(page.paperWidth / 20.0, page.paperHeight / 20.0);  // points
-    state.printer.orientation = page.landscape || paper.width() > paper.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
-    if (paper.width() > paper.height()) paper.transpose();  // a paper size names the sheet upright
-    state.printer.pageSize = QPageSize(paper, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    state.printer = editor->WithDocumentPaper(printer.Setup());
     const double perTwip = dialogUnitsPerTwip(state.units);
     int* shown[4] = {&state.marginLeft, &state.marginTop, &state.marginRight, &state.marginBottom};
     const int kept[4] = {page.marginLeft, page.marginTop, page.marginRight, page.marginBottom};

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kPointsPerMm = 72 / 25.4;
 
-enum class Entry { MainWindow, Preview };
+enum class Entry { MainWindow, PrintDialog, Preview };
 
 }  // namespace
 
@@ -71,6 +71,79 @@ private slots:
         f.print(entry);
         QVERIFY(pdfcheck::pageCount(f.pdf) >= 3);
         QCOMPARE(pagedocument::check(f.pdf, document, margins[0], margins[1], margins[2], margins[3]), QString());
+        QVERIFY(f.dialogs->unexpected().isEmpty());
+    }
+
+    // The document's paper and orientation reach the printer on every path, with no page setup
+    // opened; the text stays inside the margins of that sheet.
+    void printedOnDocumentsPaper_data() {
+        QTest::addColumn<Entry>("entry");
+        QTest::addColumn<QByteArray>("pageWords");
+        QTest::addColumn<QSize>("points");
+        const struct {
+            const char* name;
+            QByteArray words;
+            QSize points;
+        } papers[] = {
+            {"A4 portrait by default", {}, {595, 842}},
+            {"Letter", "\\paperw12240\\paperh15840", {612, 792}},
+            {"A4 landscape", "\\paperw16838\\paperh11906\\landscape", {842, 595}},
+            {"A4 turned by \\landscape alone", "\\landscape", {842, 595}},
+            {"A5", "\\paperw8391\\paperh11906", {420, 595}},
+        };
+        for (const Entry entry : {Entry::MainWindow, Entry::PrintDialog, Entry::Preview}) {
+            const char* path = entry == Entry::MainWindow ? "Tisk" : entry == Entry::PrintDialog ? "print dialog" : "preview";
+            for (const auto& paper : papers) QTest::addRow("%s, %s", path, paper.name) << entry << paper.words << paper.points;
+        }
+    }
+    void printedOnDocumentsPaper() {
+        QFETCH(Entry, entry);
+        QFETCH(QByteArray, pageWords);
+        QFETCH(QSize, points);
+        Fixture f;
+        // A paper of the printer's own that differs from every document's: the document's must win.
+        platform::PrinterSetup setup = platform::printer().Setup();
+        setup.pageSize = QPageSize(QPageSize::A3);
+        platform::printer().ApplySetup(setup);
+        const pagedocument::Document document = pagedocument::build(8, pageWords);
+        f.open(document);
+        f.print(entry);
+        QList<QSizeF> sizes;
+        pdfcheck::words(f.pdf, &sizes);
+        QVERIFY(!sizes.isEmpty());
+        for (const QSizeF& size : sizes) QCOMPARE(size.toSize(), points);
+        const double mm25 = 25 * kPointsPerMm;
+        QCOMPARE(pagedocument::check(f.pdf, document, mm25, mm25, mm25, mm25), QString());
+        QVERIFY(f.dialogs->unexpected().isEmpty());
+    }
+
+    // What the user picks in the print dialog is printed, on that paper and laid out for it; the next
+    // print starts from the document's paper again.
+    void printDialogPaperIsForItsJob_data() {
+        QTest::addColumn<Entry>("entry");
+        QTest::newRow("main window") << Entry::PrintDialog;
+        QTest::newRow("preview") << Entry::Preview;
+    }
+    void printDialogPaperIsForItsJob() {
+        QFETCH(Entry, entry);
+        Fixture f;
+        const pagedocument::Document document = pagedocument::build(8, "\\paperw12240\\paperh15840");
+        f.open(document);
+        QSize shown;
+        f.print(entry, [&shown](platform::PrintDialogState& s) {
+            shown = s.printer.pageSize.sizePoints();
+            s.printer.pageSize = QPageSize(QPageSize::A5);
+            s.printer.orientation = QPageLayout::Landscape;
+        });
+        QCOMPARE(shown, QSize(612, 792));  // the dialog offers the document's paper
+        QList<QSizeF> sizes;
+        pdfcheck::words(f.pdf, &sizes);
+        QVERIFY(!sizes.isEmpty());
+        for (const QSizeF& size : sizes) QCOMPARE(size.toSize(), QSize(595, 420));
+        const double mm25 = 25 * kPointsPerMm;
+        QCOMPARE(pagedocument::check(f.pdf, document, mm25, mm25, mm25, mm25), QString());
+        f.print(Entry::MainWindow);
+        QCOMPARE(pdfcheck::pageSize(f.pdf).toSize(), QSize(612, 792));
         QVERIFY(f.dialogs->unexpected().isEmpty());
     }
 
@@ -195,16 +268,23 @@ private:
             const QString path = qxtest::writeFile(folder.file(QStringLiteral("strany.rtf")), document.rtf);
             form.editor->Lines()->LoadFile(path);
         }
-        void print(Entry entry) {
+        // Prints by `entry` to the PDF printer; `choose` answers the print dialog where there is one.
+        void print(Entry entry, std::function<void(platform::PrintDialogState&)> choose = {}) {
             QFile::remove(pdf);
             if (entry == Entry::MainWindow) {
                 dialogs->answerSave(pdf, 1);
                 form.tiskClick();
                 return;
             }
+            if (entry == Entry::PrintDialog) {
+                dialogs->answerPrint(choose);
+                dialogs->answerSave(pdf, 1);
+                form.isk1Click();
+                return;
+            }
             TfrmMain preview(form.editor, &form);
             preview.FormCreate();
-            dialogs->answerPrint();
+            dialogs->answerPrint(choose);
             dialogs->answerSave(pdf, 1);
             preview.Print1Click();
         }

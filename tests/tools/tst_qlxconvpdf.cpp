@@ -68,6 +68,31 @@ private slots:
         QVERIFY(starts.contains(pagedocument::token(12 * 40 + 1)));
     }
 
+    // The PDF's pages are the document's paper, turned as the document has it.
+    void printsOnTheDocumentsPaper_data() {
+        QTest::addColumn<QByteArray>("pageWords");
+        QTest::addColumn<QSize>("points");
+        QTest::newRow("A4 portrait by default") << QByteArray() << QSize(595, 842);
+        QTest::newRow("Letter") << QByteArray("\\paperw12240\\paperh15840") << QSize(612, 792);
+        QTest::newRow("A4 landscape") << QByteArray("\\paperw16838\\paperh11906\\landscape") << QSize(842, 595);
+        QTest::newRow("A5") << QByteArray("\\paperw8391\\paperh11906") << QSize(420, 595);
+    }
+    void printsOnTheDocumentsPaper() {
+        QFETCH(QByteArray, pageWords);
+        QFETCH(QSize, points);
+        QTemporaryDir dir;
+        const pagedocument::Document document = pagedocument::build(8, pageWords);
+        const QString in = qxtest::writeFile(dir.filePath(QStringLiteral("papir.rtf")), document.rtf);
+        const QString out = dir.filePath(QStringLiteral("papir.pdf"));
+        QCOMPARE(run({in, out}), 0);
+        QList<QSizeF> sizes;
+        pdfcheck::words(out, &sizes);
+        QVERIFY(!sizes.isEmpty());
+        for (const QSizeF& size : sizes) QCOMPARE(size.toSize(), points);
+        const double mm25 = 25 * 72 / 25.4;
+        QCOMPARE(pagedocument::check(out, document, mm25, mm25, mm25, mm25), QString());
+    }
+
 private:
     static int run(const QStringList& arguments) {
         QProcess process;
