@@ -70,6 +70,7 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     };
     editor->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) { editorKeyDown(sender, key, shift); };
     editor->OnFormatKey = [this](QObject*) { UpdateFormatControls(); };
+    ConnectDocumentLoading();
     editor->setFocus();
 }
 
@@ -89,7 +90,8 @@ void TMainform::FormCreate(const QStringList& arguments) {
     if (arguments.size() == 1) {
         const QString path = arguments.first();
         auto load = [&] {
-            editor->Lines()->LoadFile(path);
+            RememberDocumentBeforeLoad();
+            editor->Lines()->LoadFileReadingOn(path);  // a big document reads on after the first paint
             DocumentPath = path;
             setWindowTitle(windowTitle() + QStringLiteral("-") + path);
             editor->repaint();
@@ -103,7 +105,7 @@ void TMainform::FormCreate(const QStringList& arguments) {
     LoadSettings();
     ClipartDir = ProgramDir + QStringLiteral("clipart/");
     StartRulerBinding();
-    RefreshCountPanels();
+    RefreshCountPanelsAfterPaint();
     editor->SetModified(false);
     Timer1->start();
 }

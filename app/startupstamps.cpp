@@ -36,8 +36,11 @@ protected:
             watched->removeEventFilter(this);
             QMetaObject::invokeMethod(this, [this] {
                 stamp("first-paint");
-                if (engine_.layoutComplete()) stamp("layout-complete");
-                else QObject::connect(&engine_, &richedit::Engine::layoutCompleted, [] { stamp("layout-complete"); });
+                // The layout of the whole document counts, not that of a beginning shown while it reads.
+                if (engine_.layoutComplete() && !engine_.loading()) stamp("layout-complete");
+                else QObject::connect(&engine_, &richedit::Engine::layoutCompleted, &engine_, [engine = &engine_] {
+                    if (!engine->loading()) stamp("layout-complete");
+                });
                 deleteLater();
             }, Qt::QueuedConnection);
         }

@@ -7,6 +7,7 @@
 // they are installed. Medians of a few runs; nothing asserts the figures.
 //
 //   qlxbench_launch [runs [--without-others]]     (default: 3 runs; needs Xvfb)
+//   QLXBENCH_DOCS=dir keeps the generated documents there (for profiling a launch by hand).
 #include "bench/docgen.h"
 #include "bench/external.h"
 
@@ -162,7 +163,7 @@ void print(const char* label, const Row& row, double emptyStart) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(0, atoi(argv[1])) : 3;  // 0: only write the documents
     const bool withOthers = !(argc > 2 && QByteArray(argv[2]) == "--without-others");
 
     const QString buildDir = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).canonicalFilePath();
@@ -180,7 +181,8 @@ int main(int argc, char** argv) {
     }
 
     // The documents, as the other benches generate them.
-    const QString doc1000 = work.filePath(QStringLiteral("doc1000.rtf"));
+    const QString docs = qEnvironmentVariableIsEmpty("QLXBENCH_DOCS") ? work.path() : qEnvironmentVariable("QLXBENCH_DOCS");
+    const QString doc1000 = docs + QStringLiteral("/doc1000.rtf");
     {
         TQxRichEdit source;
         source.SetLines(std::make_unique<TQxRichEditStrings>(source));
@@ -190,9 +192,11 @@ int main(int argc, char** argv) {
         docgen::build(source.HandleNeeded(), options);
         source.Lines()->SaveFile(doc1000);
     }
-    const QString table = work.filePath(QStringLiteral("table20000.rtf"));
-    const QString million = work.filePath(QStringLiteral("short1000000.rtf"));
+    const QString table = docs + QStringLiteral("/table20000.rtf");
+    const QString million = docs + QStringLiteral("/short1000000.rtf");
     if (!docgen::writeTableRowsRtf(table, 20000) || !docgen::writeShortParagraphsRtf(million, 1000000)) return 1;
+    if (runs == 0) return 0;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     std::printf("qlxbench_launch: the quillex process on display %s, launch to stamps; medians of %d runs\n\n",
                 qPrintable(display.name()), runs);

@@ -10,6 +10,7 @@
 #include "platform/richedit/engine.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 
 using namespace richedit;
 
@@ -112,6 +113,30 @@ void TQxRichEditStrings::Load(TQxConversion& conversion) {
     }
     engine.exSetSel({0, 0});
     engine.scrollCaret();
+}
+
+void TQxRichEditStrings::LoadFileReadingOn(const QString& fileName) {
+    constexpr qint64 kReadOnFrom = 2 * 1024 * 1024;
+    Engine& engine = editor_.HandleNeeded();
+    if (editor_.StreamMode() != TRichStreamModes{} || QFileInfo(fileName).size() < kReadOnFrom) return LoadFile(fileName);
+    TQxConversion& conversion =
+        TConversionFormatList::Instance().ConversionForFile(fileName, TConversionKind::Import, editor_.window());
+    ConversionUse use(conversion, editor_, OnConversionProgress);
+    if (!conversion.OpenFile(fileName, TConversionKind::Import)) throw platform::EReadError(kFailedToLoad);
+    if (ChooseFormat(conversion) != Transfer::Rich) return Load(conversion);
+    TQxStreamReader reader(conversion, TransferContent::RichText);
+    EDITSTREAM stream;
+    stream.pfnCallback = [&reader](char* buffer, int count, int& transferred) { return reader(buffer, count, transferred); };
+    if (engine.streamInInBackground(stream)) {
+        engine.exSetSel({0, 0});
+        engine.scrollCaret();
+        return;
+    }
+    if (conversion.HasError()) throw platform::EConvertError(conversion.ErrorText());
+    if (stream.dwError != 0) throw platform::EReadError(kFailedToLoad);
+    // Not RTF after all: read from the start as LoadFile does, which tries it as plain text.
+    if (!conversion.Retry()) throw platform::EReadError(kFailedToLoad);
+    Load(conversion);
 }
 
 // ---- saving -------------------------------------------------------------------------------------

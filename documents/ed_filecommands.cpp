@@ -52,6 +52,7 @@ bool LoadsAsRichText(const QString& fileName) {
 }  // namespace
 
 bool TMainform::SaveDocument(const QString& path) {
+    if (!WaitForDocument()) return false;  // a document still being read is saved whole or not at all
     // Types 2 to 5 are plain-text kinds; "all files" only when the document was read as plain text,
     // so that a formatted RTF file opened that way is not flattened on saving.
     if (OpenType >= 2 && (OpenType != kOpenTypeAllFiles || DocumentReadAsPlainText)) editor->SetPlainText(true);
@@ -129,7 +130,8 @@ void TMainform::ReadChosenFile(const QString& fileName, bool plainTextFirst) {
     if (plainTextFirst) editor->SetPlainText(true);
     // The path and caption change only after a successful read, so that a failed read cannot make
     // the next save write the old text under the new name.
-    editor->Lines()->LoadFile(fileName);
+    RememberDocumentBeforeLoad();
+    editor->Lines()->LoadFileReadingOn(fileName);
     DocumentPath = fileName;
     DocumentReadAsPlainText = editor->PlainText() || !LoadsAsRichText(fileName);
     editor->SetModified(false);
@@ -171,7 +173,7 @@ void TMainform::Otevt1Click() {
     if (editor->PlainText()) editor->SetPlainText(false);
     if (OpenType == kOpenTypeHtml) ApplyHtmlSyntax();
     editor->SetModified(false);
-    RefreshCountPanels();
+    RefreshCountPanelsAfterPaint();
     const QString suffix = QFileInfo(fileName).suffix();
     DocumentExt = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
     if (DocumentExt == QLatin1String(".html") || DocumentExt == QLatin1String(".htm")) htmlview->setEnabled(true);
