@@ -35,13 +35,17 @@ protected:
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             QMetaObject::invokeMethod(this, [this] {
+                deleteLater();
                 stamp("first-paint");
-                // The layout of the whole document counts, not that of a beginning shown while it reads.
-                if (engine_.layoutComplete() && !engine_.loading()) stamp("layout-complete");
-                else QObject::connect(&engine_, &richedit::Engine::layoutCompleted, &engine_, [engine = &engine_] {
+                // The layout of the whole document counts, not that of a beginning shown while it reads;
+                // a query may have completed it before the background layout did.
+                if (engine_.layoutComplete() && !engine_.loading()) return stamp("layout-complete");
+                QObject::connect(&engine_, &richedit::Engine::layoutCompleted, &engine_, [engine = &engine_] {
                     if (!engine->loading()) stamp("layout-complete");
                 });
-                deleteLater();
+                QObject::connect(&engine_, &richedit::Engine::loadFinished, &engine_, [engine = &engine_](bool whole) {
+                    if (whole && engine->layoutComplete()) stamp("layout-complete");
+                });
             }, Qt::QueuedConnection);
         }
         return false;
