@@ -1,14 +1,18 @@
 #include "app/ed.h"
+#include "app/icons.h"
 #include "app/resources.h"
 
 #include "documents/QxRichEditStrings.h"
 #include "editing/QxLines.h"
 #include "editing/QxRichEdit.h"
+#include "editing/spellmarker.h"
 #include "platform/richedit/engine.h"
 #include "platform/application.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/errors.h"
 #include "platform/shell.h"
+#include "platform/spelling/checker.h"
+#include "platform/spelling/personalwordlist.h"
 
 #include <QCloseEvent>
 #include <QStatusTipEvent>
@@ -30,7 +34,7 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     Mainform = this;
     setObjectName(QStringLiteral("Mainform"));
     setWindowTitle(kTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/quillex/quillex.png")));
+    setWindowIcon(ProgramIcon());
     QFont font = this->font();
     font.setPointSize(8);
     setFont(font);
@@ -57,6 +61,7 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     connectHtmlPreviewCommand();
     connectSettingsCommands();
     editor->SetPopupMenu(PopupMenu1);
+    StartSpellChecking();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -75,6 +80,7 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainform::~TMainform() {
+    delete SpellMarker;  // before the checker it asks
     if (auto* app = platform::Application::instance()) app->setExceptionHandler(nullptr);
     if (Mainform == this) Mainform = nullptr;
 }

@@ -22,7 +22,13 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TQxRichEdit;
+class TSpellMarker;
 class TfrmMain;
+
+namespace spelling {
+class Checker;
+class PersonalWordList;
+}  // namespace spelling
 
 namespace platform {
 class ColorButton;
@@ -180,6 +186,18 @@ public:
     // The context of the connections that keep the edit actions up to date: it goes with this window's
     // own destructor, before the base classes destroy the children and move the focus.
     std::unique_ptr<QObject> EditActionsContext;
+    // ---- spell checking (editing/ed_spelling.cpp) ------------------------------------------------
+    // The setting "pravopis": whether the user wants misspelt words marked. They are marked only
+    // while a Czech dictionary is installed.
+    bool SpellCheckingOn = false;
+    bool SpellCheckAvailable();
+    void SetSpellChecking(bool on);
+    // Checks with `checker` from now on (the installed dictionaries at start).
+    void UseSpellChecker(std::unique_ptr<spelling::Checker> checker);
+    void StartSpellChecking();  // the installed dictionaries and the user's word list
+    std::unique_ptr<spelling::Checker> SpellChecker;
+    std::unique_ptr<spelling::PersonalWordList> PersonalWords;  // config/slovnik.txt
+    TSpellMarker* SpellMarker = nullptr;
     // ---- printing (printing/ed_print.cpp) --------------------------------------------------------
     void tiskClick();             // print the whole document at once
     void isk1Click();             // print dialog, then print what was chosen

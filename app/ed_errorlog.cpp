@@ -4,8 +4,10 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/errors.h"
 #include "platform/localeformat.h"
+#include "platform/programpaths.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -22,7 +24,9 @@ QString logTimestamp(const QDateTime& now) {
 }  // namespace
 
 void TMainform::LogUnexpectedError(QObject* /*sender*/, const platform::Error& error) {
-    QFile log(ProgramDir + QStringLiteral("error.log"));
+    const QString folder = platform::errorLogDir();
+    QDir().mkpath(folder);  // the user's state folder may not exist yet
+    QFile log(folder + QStringLiteral("error.log"));
     if (log.open(QIODevice::WriteOnly | QIODevice::Append)) {
         const QString line = QStringLiteral("%1 : %2 - %3\r\n")
                                  .arg(logTimestamp(QDateTime::currentDateTime()), error.kind(), error.message());

@@ -23,7 +23,7 @@ const QString kEditing = QStringLiteral("nastaveni upravy");
 const QString kSize = QStringLiteral("velikost");
 const QString kPlace = QStringLiteral("nastaveni na plose");
 
-QString ConfigFile() { return ProgramDir + QStringLiteral("config/VUR.cfg"); }
+QString ConfigFile() { return platform::configDir() + QStringLiteral("VUR.cfg"); }
 
 }  // namespace
 
@@ -38,10 +38,13 @@ void TMainform::LoadSettings() {
     else Timer2->stop();
     AutosaveEnabled = autosave;
     const QRect geometry = platform::readWindowGeometry(profile, {623, 969});
-    SaveFolder = profile.readString(kOptions, QStringLiteral("mistosave"), ProgramDir);
+    // An installed program folder is no place for documents: the save dialog starts at home there.
+    const QString saveFolder = platform::installedMode() ? QDir::homePath() + QLatin1Char('/') : ProgramDir;
+    SaveFolder = profile.readString(kOptions, QStringLiteral("mistosave"), saveFolder);
     statusBar()->setVisible(profile.readBool(kView, QStringLiteral("stavradek"), true));
     ruler->setVisible(profile.readBool(kView, QStringLiteral("pravitko"), true));
     SetWindowColor(platform::ColorValue(profile.readInteger(kView, QStringLiteral("barva programu"), int(platform::clBtnFace))));
+    SetSpellChecking(profile.readBool(kView, QStringLiteral("pravopis"), SpellCheckAvailable()));
     editor->SetWordWrap(profile.readBool(kEditing, QStringLiteral("zalomeni radku"), true));
     editor->SetUndoLimit(profile.readInteger(kEditing, QStringLiteral("kolikrat zpet"), 100));
     platform::applyWindowGeometry(*this, geometry);
@@ -49,7 +52,7 @@ void TMainform::LoadSettings() {
 
 void TMainform::SaveSettings() {
     ProgramDir = platform::executableDir();
-    QDir().mkdir(ProgramDir + QStringLiteral("config"));  // one level; a failure shows at the writes
+    platform::makeConfigDir();  // a failure shows at the writes
     platform::ProfileFile profile(ConfigFile());
     const bool written = profile.writeInteger(kOptions, QStringLiteral("autosaveInterval"), Timer2->interval()) &&
                          profile.writeInteger(kSize, QStringLiteral("vyskaformu"), height()) &&
@@ -59,6 +62,7 @@ void TMainform::SaveSettings() {
                          profile.writeBool(kView, QStringLiteral("stavradek"), !statusBar()->isHidden()) &&
                          profile.writeBool(kView, QStringLiteral("pravitko"), !ruler->isHidden()) &&
                          profile.writeInteger(kView, QStringLiteral("barva programu"), int(WindowColor)) &&
+                         profile.writeBool(kView, QStringLiteral("pravopis"), SpellCheckingOn) &&
                          profile.writeBool(kEditing, QStringLiteral("zalomeni radku"), editor->WordWrap()) &&
                          profile.writeInteger(kEditing, QStringLiteral("kolikrat zpet"), editor->UndoLimit()) &&
                          profile.writeInteger(kPlace, QStringLiteral("bod1"), y()) &&

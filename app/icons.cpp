@@ -37,6 +37,13 @@ QIcon drawnIcon(const QString& glyph) {
 
 }  // namespace
 
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/quillex/icon/%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 QIcon ThemeIcon(const QString& name, const QString& glyph) {
     ensureIconTheme();
     if (QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);

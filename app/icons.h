@@ -7,3 +7,6 @@
 
 // `name` is a freedesktop icon name; `glyph` is drawn on a plain face when the theme has no such icon.
 QIcon ThemeIcon(const QString& name, const QString& glyph);
+
+// The program's own picture in every size it is drawn in, for its windows and the desktop.
+QIcon ProgramIcon();

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
 
     // 2.
     QApplication::setApplicationName(QStringLiteral("Quillex"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillex"));  // the menu entry's windows, for the task bar
 
     // 3.
     QStringList arguments = QCoreApplication::arguments();

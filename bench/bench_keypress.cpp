@@ -1,13 +1,14 @@
 // qlxbench_keypress: one character key in the main window with a 1000-page document, as the user
 // types it: the three status refreshes that run before the key, the character, the repaint. Also
-// the word count alone, kept per paragraph and recounted in full, for comparison. Medians; nothing
-// is asserted.
+// the word count alone, kept per paragraph and recounted in full, for comparison; with spell
+// checking on and off, and the background check of the whole document. Medians; nothing is asserted.
 #include "app/ed.h"
 #include "app/wordcount.h"
 #include "bench/docgen.h"
 #include "bench/timing.h"
 
 #include "editing/QxRichEdit.h"
+#include "editing/spellmarker.h"
 #include "platform/application.h"
 #include "platform/richedit/engine.h"
 #include "platform/shell.h"
@@ -55,10 +56,37 @@ int main(int argc, char** argv) {
             form.WordCount.Count(engine);
         }));
     QWidget* target = engine.viewport();
-    row("character key: status refreshes, the character, repaint", medianMs(runs, [&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-            QApplication::sendEvent(target, &press);
+    auto key = [&](Qt::Key code, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QApplication::processEvents();
+    };
+    const bool spelling = form.SpellCheckAvailable();
+    if (spelling) {
+        // The dictionary is loaded at the first check; the rest goes in slices between events.
+        form.SetSpellChecking(true);
+        QElapsedTimer whole;
+        whole.start();
+        double longest = 0;
+        while (!form.SpellMarker->CheckedThrough()) {
+            QElapsedTimer slice;
+            slice.start();
             QApplication::processEvents();
-        }));
+            longest = std::max(longest, slice.nsecsElapsed() / 1e6);
+        }
+        row("spell check of the whole document in the background", double(whole.elapsed()));
+        row("longest pass of the event loop meanwhile", longest);
+    }
+    row(spelling ? "character key: status refreshes, the character, repaint, checking on"
+                 : "character key: status refreshes, the character, repaint (no dictionary)",
+        medianMs(runs, [&] { key(Qt::Key_A, QStringLiteral("a")); }));
+    if (spelling) {
+        row("space after a word (the word is checked), checking on", medianMs(runs, [&] {
+                key(Qt::Key_A, QStringLiteral("a"));
+                key(Qt::Key_Space, QStringLiteral(" "));
+            }));
+        form.SetSpellChecking(false);
+        row("character key, checking off", medianMs(runs, [&] { key(Qt::Key_A, QStringLiteral("a")); }));
+    }
     return 0;
 }

@@ -58,7 +58,11 @@ int measurePages(TQxRichEdit& editor) {
     const platform::DeviceCaps caps = platform::deviceCaps(*device);
     richedit::FORMATRANGE range;
     range.hdcTarget = device;
-    range.rc = {0, 0, caps.horzRes * 1440 / caps.logPixelsX, caps.vertRes * 1440 / caps.logPixelsY};
+    // Inside the document's margins, as printing lays it out.
+    const richedit::PageSettings page = engine.pageSettings();
+    const QRect area = platform::textArea(caps, QMargins(page.marginLeft, page.marginTop, page.marginRight, page.marginBottom));
+    range.rc = {area.left() * 1440 / caps.logPixelsX, area.top() * 1440 / caps.logPixelsY, (area.right() + 1) * 1440 / caps.logPixelsX,
+                (area.bottom() + 1) * 1440 / caps.logPixelsY};
     range.rcPage = range.rc;
     engine.formatRange(nullptr, false);
     int pages = 0;

@@ -1,4 +1,5 @@
 #include "editing/QxRichEdit.h"
+#include "editing/spellmarker.h"
 
 #include "platform/errors.h"
 #include "platform/richedit/engine.h"
@@ -123,6 +124,7 @@ Engine* TQxRichEdit::BuildEngineWindow(const std::optional<SavedContent>& conten
         return nullptr;
     }
     engine->exSetSel({0, 0});
+    if (spellMarker_) spellMarker_->Attach(*engine);
     if (isVisible()) engine->show();
     return engine;
 }

@@ -28,6 +28,7 @@
 #include <optional>
 
 class QMenu;
+class TSpellMarker;
 
 namespace richedit {
 class Engine;
@@ -233,6 +234,9 @@ public:
     // Shown on the release of the right mouse button at the pointer; not owned by the control.
     QMenu* PopupMenu() const;
     void SetPopupMenu(QMenu* menu);
+    // Spell checking: marks misspelt words in every engine window and puts its corrections on top of
+    // the context menu over a marked word. Not owned.
+    void SetSpellMarker(TSpellMarker* marker);
 
     // ---- find and replace (QxRichEditFind.cpp) -----------------------------------------------------
     // The find dialog, created on first use (taking the replace dialog's search text when that one
@@ -369,6 +373,7 @@ private:
     TRichStreamFormat streamFormat_ = TRichStreamFormat::sfDefault;
     TRichStreamModes streamMode_;
     QPointer<QMenu> popupMenu_;
+    QPointer<TSpellMarker> spellMarker_;
 
     // The link range and button of the last press over a link, waiting for its release.
     richedit::CHARRANGE linkPressRange_{-1, -1};

@@ -2,6 +2,7 @@
 // focus and mouse buttons, link clicks and the context menu.
 
 #include "editing/QxRichEdit.h"
+#include "editing/spellmarker.h"
 
 #include "platform/richedit/engine.h"
 
@@ -67,7 +68,14 @@ QMenu* TQxRichEdit::PopupMenu() const { return popupMenu_; }
 
 void TQxRichEdit::SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
 
+void TQxRichEdit::SetSpellMarker(TSpellMarker* marker) {
+    spellMarker_ = marker;
+    if (marker && engine_) marker->Attach(*engine_);
+}
+
 void TQxRichEdit::ShowContextMenu(QPoint globalPosition) {
+    if (spellMarker_ && engine_)
+        spellMarker_->ExtendContextMenu(popupMenu_, engine_->charFromPos(engine_->viewport()->mapFromGlobal(globalPosition)));
     QMenu* menu = ExtendContextMenu(popupMenu_);
     if (OnContextPopup) menu = OnContextPopup(this, menu);
     if (menu) menu->popup(globalPosition);

@@ -105,7 +105,11 @@ void TQxRichEdit::PrintDocument(const QString& title, const TPrintScope& scope) 
     const platform::DeviceCaps caps = platform::deviceCaps(*printer.Handle());  // raises without a printer
     richedit::RECT render;
     if (printArea_.isEmpty()) {
-        render = {0, 0, toTwips(caps.horzRes, caps.logPixelsX), toTwips(caps.vertRes, caps.logPixelsY)};
+        // Inside the document's margins on the sheet, and within what the printer can reach.
+        const richedit::PageSettings page = engine.pageSettings();
+        const QRect area = platform::textArea(caps, QMargins(page.marginLeft, page.marginTop, page.marginRight, page.marginBottom));
+        render = {toTwips(area.left(), caps.logPixelsX), toTwips(area.top(), caps.logPixelsY),
+                  toTwips(area.right() + 1, caps.logPixelsX), toTwips(area.bottom() + 1, caps.logPixelsY)};
     } else {
         render = {toTwips(printArea_.left(), caps.logPixelsX), toTwips(printArea_.top(), caps.logPixelsY),
                   toTwips(printArea_.right() + 1, caps.logPixelsX), toTwips(printArea_.bottom() + 1, caps.logPixelsY)};

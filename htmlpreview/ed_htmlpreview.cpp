@@ -2,6 +2,7 @@
 #include "app/ed.h"
 
 #include "editing/QxRichEdit.h"
+#include "htmlpreview/browserengine.h"
 #include "htmlpreview/htmlpreview.h"
 #include "platform/dialogs/dialogs.h"
 
@@ -15,6 +16,11 @@ void TMainform::ToolButton10Click() {
     // The browser shows the file as stored, so unsaved changes would not be seen.
     if (editor->Modified()) {
         platform::dialogs().message(this, QStringLiteral("Před spuštěním náhledu nejprve prosím uložte soubor!"));
+        return;
+    }
+    // The engine ends the whole process when it cannot start: better no preview than a lost document.
+    if (const QString problem = BrowserEngineProblem(); !problem.isEmpty()) {
+        platform::dialogs().message(this, problem);
         return;
     }
     auto* window = new Thtmlstrf(OpenDialogFileName, this);

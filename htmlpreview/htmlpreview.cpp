@@ -1,5 +1,7 @@
 #include "htmlpreview/htmlpreview.h"
 
+#include "htmlpreview/browserengine.h"
+#include "htmlpreview/linkrouting.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/profile/profilefile.h"
 #include "platform/profile/windowgeometry.h"
@@ -7,6 +9,8 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QUrl>
 #include <QWebEngineView>
@@ -15,7 +19,7 @@ Thtmlstrf* htmlstrf = nullptr;
 
 namespace {
 
-QString ConfigFile() { return platform::executableDir() + QStringLiteral("config/NHS.cfg"); }
+QString ConfigFile() { return platform::configDir() + QStringLiteral("NHS.cfg"); }
 
 // A path is handed to the browser as a local file; anything else (an address) as it stands.
 QUrl Location(const QString& fileName) {
@@ -35,12 +39,34 @@ Thtmlstrf::Thtmlstrf(const QString& fileName, QWidget* parent) : QDialog(parent)
     setBackgroundRole(QPalette::Button);
     resize(640, 480);
 
+    PrepareBrowserEngine();
     prohlizec = new QWebEngineView(this);
     prohlizec->setObjectName(QStringLiteral("prohlizec"));
+    prohlizec->setPage(new PreviewPage(prohlizec));
+    // A page that kills its renderer leaves the window empty; the program and its document go on.
+    connect(prohlizec->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    platform::dialogs().message(this, QStringLiteral("Prohlížeč náhledu neočekávaně skončil."));
+            });
+    addKeys();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(prohlizec);
     FormCreate();
+}
+
+// The keys of a small browser window. Window-wide, so they work while the page has the focus.
+void Thtmlstrf::addKeys() {
+    const auto key = [this](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    key(QKeySequence(Qt::Key_Escape), [this] { reject(); });
+    key(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { prohlizec->back(); });
+    key(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { prohlizec->forward(); });
+    // The file may have changed on disk since it was shown.
+    key(QKeySequence(Qt::Key_F5), [this] { prohlizec->triggerPageAction(QWebEnginePage::ReloadAndBypassCache); });
 }
 
 void Thtmlstrf::FormCreate() { prohlizec->setUrl(Location(fileName_)); }
@@ -51,7 +77,7 @@ void Thtmlstrf::LoadWindowGeometry() {
 }
 
 void Thtmlstrf::SaveWindowGeometry() {
-    QDir().mkdir(platform::executableDir() + QStringLiteral("config"));  // a failure shows at the writes
+    platform::makeConfigDir();  // a failure shows at the writes
     platform::ProfileFile profile(ConfigFile());
     const bool written = platform::writeWindowGeometry(profile, *this) && profile.flush();
     if (!written) platform::dialogs().message(this, QStringLiteral("Nelze uložit konfiguraci"));

@@ -1,6 +1,8 @@
 #pragma once
 // The HTML preview window `htmlstrf`: an embedded web browser showing an HTML file as it is stored
-// on disk. Its size and position are kept in config/NHS.cfg under the program folder.
+// on disk. Its size and position are kept in config/NHS.cfg (see platform/programpaths.h). It
+// behaves as a small browser window: Escape closes it, Alt+Left and Alt+Right go back and forward, F5
+// reloads the file, and links leading out of the file's folder open in the user's default programs.
 
 #include <QDialog>
 #include <QString>
@@ -29,6 +31,8 @@ protected:
     bool event(QEvent* event) override;  // FormActivate
 
 private:
+    void addKeys();
+
     QString fileName_;
     bool geometryLoaded_ = false;
 };

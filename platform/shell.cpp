@@ -1,9 +1,7 @@
 #include "platform/shell.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QUrl>
 
 #include <pwd.h>
@@ -11,13 +9,6 @@
 #include <unistd.h>
 
 namespace platform {
-
-namespace {
-QString& executableDirOverride() {
-    static QString dir;
-    return dir;
-}
-}  // namespace
 
 OsVersion osVersion() {
     utsname u{};
@@ -45,13 +36,5 @@ QString registeredOrganization() { return {}; }
 void beep() { QApplication::beep(); }
 
 bool openUrl(const QString& url) { return QDesktopServices::openUrl(QUrl::fromUserInput(url)); }
-
-QString executableDir() {
-    QString dir = executableDirOverride().isEmpty() ? QCoreApplication::applicationDirPath() : executableDirOverride();
-    dir = QDir::cleanPath(dir);
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-}
-
-void setExecutableDirForTesting(const QString& dir) { executableDirOverride() = dir; }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #pragma once
 // Desktop services: the operating system's version, the registered owner and organisation, the
-// beep, opening a link with the desktop's default handler, and where the executable lives.
+// beep, opening a link with the desktop's default handler, and (programpaths.h) where the program's
+// files are.
+
+#include "platform/programpaths.h"
 
 #include <QString>
 
@@ -16,9 +19,5 @@ QString registeredOwner();           // the user's full name from the passwd ent
 QString registeredOrganization();    // no such value exists here: always empty
 void beep();
 bool openUrl(const QString& url);    // false when no handler took it
-
-// The executable's directory with a trailing separator. Tests may point it at a temporary folder.
-QString executableDir();
-void setExecutableDirForTesting(const QString& dir);
 
 }  // namespace platform

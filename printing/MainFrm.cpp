@@ -11,7 +11,6 @@
 #include "printing/QxPrvwRender.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -29,7 +28,7 @@
 namespace {
 
 QString ConfigFile() {
-    return platform::executableDir() + QStringLiteral("config/prev.cfg");
+    return platform::configDir() + QStringLiteral("prev.cfg");
 }
 
 }  // namespace
@@ -112,6 +111,12 @@ void TfrmMain::buildMenus() {
     Printer1 = file->addAction(QStringLiteral("Nastavení tisku..."), this, &TfrmMain::Printer1Click);
     Printer1->setObjectName(QStringLiteral("Printer1"));
     Printer1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    file->addSeparator();
+    // The options panel (scale mode, columns and rows) is hidden at first; here it can be shown.
+    mnuOptionsPanel = file->addAction(QStringLiteral("Možnosti zobrazení"));
+    mnuOptionsPanel->setObjectName(QStringLiteral("mnuOptionsPanel"));
+    mnuOptionsPanel->setCheckable(true);
+    connect(mnuOptionsPanel, &QAction::toggled, this, [this](bool on) { pnlBottom->setVisible(on); });
 
     // Hidden menus: not on the bar, but their shortcuts work through the window.
     View1 = new QMenu(QStringLiteral("View"), this);
@@ -176,6 +181,7 @@ void TfrmMain::buildOptionsPanel() {
     cbScaleMode = component(new QComboBox(pnlBottom), "cbScaleMode");
     cbScaleMode->addItems({QStringLiteral("Full Page"), QStringLiteral("Page Width"), QStringLiteral("Use Scale"),
                            QStringLiteral("Use Auto Scale"), QStringLiteral("Use Cols and Rows")});
+    connect(cbScaleMode, &QComboBox::activated, this, &TfrmMain::cbScaleModeChange);
     pnlBottom->layout()->addWidget(cbPreview);
     pnlBottom->layout()->addWidget(cbScaleMode);
 }
@@ -220,6 +226,10 @@ void TfrmMain::cbPreviewChange() {
     RenderDocument();
 }
 
+void TfrmMain::cbScaleModeChange() {
+    if (cbScaleMode->currentIndex() >= 0) pd->Options().SetScaleMode(TQxPreviewScaleMode(cbScaleMode->currentIndex()));
+}
+
 void TfrmMain::RenderDocument() {
     QxRTF->SetRichEdit(document_);
     QxRTF->SetPrintPreview(pd);
@@ -255,19 +265,23 @@ void TfrmMain::Print1Click() {
     PrintDialog1.printer = printer.Setup();
     PrintDialog1.range = platform::PrintRange::AllPages;
     const int pages = pd->PageCount();
-    PrintDialog1.allowPageNums = pages > 0;
-    if (pages > 0) {
-        PrintDialog1.fromPage = 1;
-        PrintDialog1.toPage = pages;
-        // A long document's last pages must stay reachable in the page fields.
-        PrintDialog1.maxPage = std::max(100, pages);
+    if (pages == 0) {
+        platform::dialogs().message(this, QStringLiteral("Není co tisknout."));
+        return;
     }
+    PrintDialog1.allowPageNums = true;
+    PrintDialog1.fromPage = 1;
+    PrintDialog1.toPage = pages;
+    // A long document's last pages must stay reachable in the page fields.
+    PrintDialog1.maxPage = std::max(100, pages);
     if (!platform::dialogs().print(this, PrintDialog1)) return;
     printer.ApplySetup(PrintDialog1.printer);
     TQxPreviewPrinter previewPrinter;
     previewPrinter.Assign(PrintDialog1);
     previewPrinter.SetPrinter(&printer);
     previewPrinter.SetPrintPreview(pd);
+    // A file named in the dialog receives this job; nothing asks for it again.
+    const platform::PdfOutputFileScope file(printer, PrintDialog1.printToFile ? PrintDialog1.outputFile : QString());
     previewPrinter.Print();
 }
 
@@ -369,6 +383,9 @@ void TfrmMain::changeEvent(QEvent* event) {
 }
 
 void TfrmMain::FormActivate() {
+    // Later activations keep the size the user gave the window.
+    if (geometryLoaded_) return;
+    geometryLoaded_ = true;
     LoadWindowGeometry();
 }
 
@@ -389,7 +406,7 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::SaveWindowGeometry() {
-    QDir().mkdir(platform::executableDir() + QStringLiteral("config"));
+    platform::makeConfigDir();
     platform::ProfileFile profile(ConfigFile());
     if (!platform::writeWindowGeometry(profile, *this) || !profile.flush())
         platform::dialogs().message(this, QStringLiteral("Nelze uložit konfiguraci"));

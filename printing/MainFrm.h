@@ -58,12 +58,14 @@ public:
     void udHorzSpacingClick();
     void udVertSpacingClick();
     void cbPreviewChange();
+    void cbScaleModeChange();
     void PreviewChange();
     void PreviewScrollHint(int AScrollPos, QString& AHint);
 
     // ---- visible parts
     QMenuBar* MainMenu1 = nullptr;
     QAction *Print1 = nullptr, *Printer1 = nullptr;
+    QAction* mnuOptionsPanel = nullptr;  // shows and hides the options panel
     QFrame* Panel1 = nullptr;
     TQxPreviewControl* pd = nullptr;
     QStatusBar* StatusBar1 = nullptr;
@@ -105,4 +107,5 @@ private:
     TQxRichEdit* document_;
     std::vector<QWidget*> components_;  // the window's controls in creation order
     bool closed_ = false;
+    bool geometryLoaded_ = false;  // the stored geometry is read once, when the window first shows
 };

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -386,7 +387,23 @@ void TQxCustomPreviewControl::EndScroll() {
     HideScrollHintLater();
 }
 
+void TQxCustomPreviewControl::ZoomBy(int steps) {
+    const double factor = std::pow(1.1, steps);
+    const qint64 scale = std::clamp<qint64>(qRound64(options_.Scale() * factor), 10, 1000);
+    BeginUpdate();
+    options_.SetScaleMode(TQxPreviewScaleMode::smScale);
+    // A step always changes the scale, however small it is.
+    options_.SetScale(std::uint32_t(scale == options_.Scale() ? std::max<qint64>(10, scale + (steps > 0 ? 1 : -1)) : scale));
+    EndUpdate();
+}
+
 void TQxCustomPreviewControl::wheelEvent(QWheelEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int delta = event->angleDelta().y();
+        if (delta != 0) ZoomBy(delta > 0 ? 1 : -1);
+        event->accept();
+        return;
+    }
     if (verticalScrollBar()->maximum() == 0) {
         event->ignore();
         return;
@@ -624,8 +641,25 @@ void TQxCustomPreviewControl::mousePressEvent(QMouseEvent* event) {
 
 bool TQxCustomPreviewControl::event(QEvent* event) {
     // The control takes every key while it has the focus: Tab, arrows, Enter and Escape move no focus
-    // and press no dialog button. It has no key bindings of its own.
+    // and press no dialog button. Its own keys scroll and scale the view, as in any document viewer.
     if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool control = key->modifiers() & Qt::ControlModifier;
+        if (control && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Equal)) ZoomBy(1);
+        else if (control && key->key() == Qt::Key_Minus) ZoomBy(-1);
+        else if (!control) {
+            switch (key->key()) {
+            case Qt::Key_PageUp: VertScroll(QAbstractSlider::SliderPageStepSub, vertPos_); break;
+            case Qt::Key_PageDown: VertScroll(QAbstractSlider::SliderPageStepAdd, vertPos_); break;
+            case Qt::Key_Up: ScrollVertTo(vertPos_ - std::max(1, ClientHeight() / 10), QAbstractSlider::SliderSingleStepSub); break;
+            case Qt::Key_Down: ScrollVertTo(vertPos_ + std::max(1, ClientHeight() / 10), QAbstractSlider::SliderSingleStepAdd); break;
+            case Qt::Key_Left: HorzScroll(QAbstractSlider::SliderSingleStepSub, horzPos_); break;
+            case Qt::Key_Right: HorzScroll(QAbstractSlider::SliderSingleStepAdd, horzPos_); break;
+            case Qt::Key_Home: VertScroll(QAbstractSlider::SliderToMinimum, 0); break;
+            case Qt::Key_End: VertScroll(QAbstractSlider::SliderToMaximum, 0); break;
+            default: break;
+            }
+        }
         event->accept();
         return true;
     }
@@ -664,7 +698,15 @@ void TQxCustomPreviewControl::PrintPages(IPreviewPrintTarget* target, int StartI
         if (first) target->BeginDoc();
         else target->NewPage();
         first = false;
-        platform::drawPictureUnscaled(*target->Canvas(), *pages_.at(std::size_t(i)));
+        QPainter& canvas = *target->Canvas();
+        canvas.save();
+        // A page's picture begins at the print rectangle this control shows on the sheet; on paper it
+        // goes to the same place, never nearer the edge than the printer can print.
+        if (const std::optional<QPoint> printable = target->PrintableOffset())
+            canvas.translate(std::max(0, int(deviceInfo_.OffsetLeft()) - printable->x()),
+                             std::max(0, int(deviceInfo_.OffsetTop()) - printable->y()));
+        platform::drawPictureUnscaled(canvas, *pages_.at(std::size_t(i)));
+        canvas.restore();
     }
     if (target->Printing()) target->EndDoc();
 }

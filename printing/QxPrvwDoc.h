@@ -12,6 +12,7 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPicture>
+#include <QPoint>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -168,6 +170,9 @@ public:
     virtual int PageWidth() = 0;
     virtual int PageHeight() = 0;
     virtual bool Printing() = 0;
+    // Where the printable area begins on the sheet, in canvas units; nullopt: not known (pages are
+    // then drawn from the canvas's origin as they are).
+    virtual std::optional<QPoint> PrintableOffset() { return std::nullopt; }
 };
 
 // ---- events --------------------------------------------------------------------------------------
@@ -210,6 +215,8 @@ public:
     // Recomputes the layout, updates the scroll bars, fires OnChange and repaints at once.
     void Change();
     void First();
+    // A step up (positive) or down in the "Use Scale" mode, from the scale shown now: a tenth each.
+    void ZoomBy(int steps);
     void Prior();
     void Next();
     void Last();

@@ -76,15 +76,26 @@ void TQxPreviewRenderQxRichEdit::DoAddPage(QObject*, int, QPainter* Canvas, QRec
     TQxDeviceInfo& info = preview->DeviceInfo();
     QPaintDevice* device = info.MeasuringDevice();
     const int logX = device->logicalDpiX(), logY = device->logicalDpiY();
-    // The text is laid into the device's printable area, not the whole sheet: a page picture is printed
-    // from the printable area's corner, so text laid beyond it would be cut off on paper. The preview's
-    // pages then break where the editor's own printing breaks.
-    const int width = std::min<int>(PrintRect.width(), int(info.PageWidth()));
-    const int height = std::min<int>(PrintRect.height(), int(info.PageHeight()));
+    // The text is laid inside the document's margins on the sheet the preview shows, and within the
+    // page's print rectangle (a page picture is printed from that rectangle's corner, so text beyond
+    // it would be cut off on paper). The preview's pages then break where the editor's own printing
+    // breaks.
+    platform::DeviceCaps sheet;
+    sheet.logPixelsX = logX;
+    sheet.logPixelsY = logY;
+    sheet.horzRes = std::min<int>(PrintRect.width(), int(info.PageWidth()));
+    sheet.vertRes = std::min<int>(PrintRect.height(), int(info.PageHeight()));
+    sheet.physicalOffsetX = int(info.OffsetLeft());
+    sheet.physicalOffsetY = int(info.OffsetTop());
+    sheet.physicalWidth = int(info.PhysicalWidth());
+    sheet.physicalHeight = int(info.PhysicalHeight());
+    const richedit::PageSettings page = edit->HandleNeeded().pageSettings();
+    const QRect area = platform::textArea(sheet, QMargins(page.marginLeft, page.marginTop, page.marginRight, page.marginBottom));
     richedit::FORMATRANGE range;
     range.hdc = Canvas;
     range.hdcTarget = device;
-    range.rc = {0, 0, int(qint64(width) * 1440 / logX), int(qint64(height) * 1440 / logY)};
+    range.rc = {int(qint64(area.left()) * 1440 / logX), int(qint64(area.top()) * 1440 / logY),
+                int(qint64(area.right() + 1) * 1440 / logX), int(qint64(area.bottom() + 1) * 1440 / logY)};
     range.rcPage = range.rc;
     richedit::Engine& engine = edit->HandleNeeded();
     const int length = engine.getTextLength();
@@ -258,6 +269,11 @@ int TQxPreviewPrinter::PageWidth() {
 
 int TQxPreviewPrinter::PageHeight() {
     return printer().PageHeight();
+}
+
+std::optional<QPoint> TQxPreviewPrinter::PrintableOffset() {
+    const platform::DeviceCaps caps = platform::deviceCaps(*printer().Handle());
+    return QPoint(caps.physicalOffsetX, caps.physicalOffsetY);
 }
 
 bool TQxPreviewPrinter::Printing() {

@@ -124,6 +124,7 @@ public:
     int PageWidth() override;
     int PageHeight() override;
     bool Printing() override;
+    std::optional<QPoint> PrintableOffset() override;
 
 private:
     platform::Printer& printer();

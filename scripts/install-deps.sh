@@ -8,7 +8,9 @@ packages=(
   libjpeg-dev libpng-dev zlib1g-dev libgl-dev
   adwaita-icon-theme fonts-dejavu-core
   poppler-utils
+  libhunspell-dev hunspell-cs hunspell-en-us
   cups printer-driver-cups-pdf
+  desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev file
 )
 
 missing=()

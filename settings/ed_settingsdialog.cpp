@@ -29,6 +29,9 @@ public:
     void setStatusBarVisible(bool visible) override { form_.statusBar()->setVisible(visible); }
     bool rulerVisible() const override { return !form_.ruler->isHidden(); }
     void setRulerVisible(bool visible) override { form_.ruler->setVisible(visible); }
+    bool spellCheckAvailable() override { return form_.SpellCheckAvailable(); }
+    bool spellChecking() const override { return form_.SpellCheckingOn; }
+    void setSpellChecking(bool on) override { form_.SetSpellChecking(on); }
     void setFormatButtonDown(FormatButton button, bool down) override {
         QToolButton* buttons[] = {form_.tucne, form_.kurziva, form_.podtrzene, form_.preskrknute};
         buttons[int(button)]->setChecked(down);

@@ -16,6 +16,8 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -53,7 +55,9 @@ T* Named(T* widget, const char* name) {
 Tnastaveni::Tnastaveni(SettingsHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("nastaveni"));
     setWindowTitle(QStringLiteral("Nastavení Programu"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Only the close box: without the customize hint the desktop adds its own minimise and maximise.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     QFont face(QStringLiteral("MS Sans Serif"));
     face.setPixelSize(11);
     setFont(face);
@@ -71,7 +75,7 @@ Tnastaveni::Tnastaveni(SettingsHost& host, QWidget* parent) : QDialog(parent), h
 
     f2ok = Named(new QPushButton(QStringLiteral("OK"), this), "f2ok");
     f2ok->setGeometry(240, 344, 75, 25);
-    f2ok->setDefault(true);  // Enter confirms
+    f2ok->setDefault(true);
     f2storno = Named(new QPushButton(QStringLiteral("Storno"), this), "f2storno");
     f2storno->setGeometry(328, 344, 75, 25);
     f2storno->setAutoDefault(false);
@@ -79,6 +83,30 @@ Tnastaveni::Tnastaveni(SettingsHost& host, QWidget* parent) : QDialog(parent), h
     connect(f2storno, &QPushButton::clicked, this, &Tnastaveni::f2stornoClick);
 
     FormCreate();
+    confirmWithEnterEverywhere();
+}
+
+// Enter confirms the dialog wherever the focus is, also in fields that would take it for themselves
+// (an editable list, the preview); the other buttons answer only to a click or Space.
+void Tnastaveni::confirmWithEnterEverywhere() {
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button != f2ok) button->setAutoDefault(false);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+bool Tnastaveni::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        // An open drop-down list is a window of its own: there Enter picks the item.
+        if (enter && widget && widget->window() == this) {
+            f2ok->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 Tnastaveni::~Tnastaveni() {
@@ -127,6 +155,8 @@ QWidget* Tnastaveni::buildViewTab() {
     g->addWidget(zalomeniradku, 0, 0);
     g->addWidget(stavovyradek, 1, 0);
     g->addWidget(Pravitko, 2, 0);
+    pravopis = Named(new QCheckBox(QStringLiteral("Kontrolovat pravopis"), box), "pravopis");
+    g->addWidget(pravopis, 3, 0);
     layout->addStretch();
     return page;
 }
@@ -147,8 +177,10 @@ QWidget* Tnastaveni::buildParagraphTab() {
     box = g->parentWidget();
     zlevaod = Named(new platform::DecimalSpinField(0.1, box), "zlevaod");
     zpravaod = Named(new platform::DecimalSpinField(0.1, box), "zpravaod");
-    zlevaod->setMinimumWidth(120);
-    zpravaod->setMinimumWidth(120);
+    // Wide enough for the longest value they show, 15 significant digits after "1,".
+    const int indentWidth = zlevaod->fontMetrics().horizontalAdvance(QStringLiteral("-1,46666666666667")) + 40;
+    zlevaod->setMinimumWidth(indentWidth);
+    zpravaod->setMinimumWidth(indentWidth);
     g->addWidget(Label(QStringLiteral("Zleva :"), box), 0, 0);
     g->addWidget(zlevaod, 0, 1);
     g->addWidget(Label(QStringLiteral("cm."), box), 0, 2);
@@ -184,8 +216,16 @@ QWidget* Tnastaveni::buildParagraphTab() {
 QWidget* Tnastaveni::buildFontTab() {
     auto* page = new QWidget;
     auto* layout = new QGridLayout(page);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setVerticalSpacing(2);
     QGridLayout* g = nullptr;
+    // Four groups on one page: tighter than the other tabs, so that every control keeps its height.
+    const auto tight = [](QGridLayout* grid) {
+        grid->setContentsMargins(6, 10, 6, 4);
+        grid->setVerticalSpacing(2);
+    };
     layout->addWidget(Group(QStringLiteral("Nastavení Písma"), page, g), 0, 0, 1, 2);
+    tight(g);
     QWidget* box = g->parentWidget();
     pismonp = Named(new platform::FontNameBox(box), "pismonp");
     pismonp->setFaceName(QStringLiteral("Arial CE"));
@@ -206,22 +246,30 @@ QWidget* Tnastaveni::buildFontTab() {
     g->addWidget(Stylpisma, 1, 1);
     g->addWidget(Label(QStringLiteral("Výška:"), box), 0, 2);
     g->addWidget(velpisma, 1, 2);
-    g->addWidget(Label(QStringLiteral("Barva Písma :"), box), 2, 0);
-    g->addWidget(bpisma, 2, 1);
-    g->addWidget(Label(QStringLiteral("Poz. Písma:"), box), 3, 0);
-    g->addWidget(bppisma, 3, 1);
+    // Both colours on one line, so that the preview keeps its room.
+    auto* colours = new QHBoxLayout;
+    colours->addWidget(Label(QStringLiteral("Barva Písma :"), box));
+    colours->addWidget(bpisma);
+    colours->addSpacing(16);
+    colours->addWidget(Label(QStringLiteral("Poz. Písma:"), box));
+    colours->addWidget(bppisma);
+    colours->addStretch();
+    g->addLayout(colours, 2, 0, 1, 3);
 
-    layout->addWidget(Group(QStringLiteral("Styl"), page, g), 1, 0);
+    layout->addWidget(Group(QStringLiteral("Styl"), page, g), 1, 0, 1, 2);
+    tight(g);
     box = g->parentWidget();
-    ComboBox1 = Named(new QComboBox(box), "ComboBox1");
+    ComboBox1 = Named(new UnderlineList(box), "ComboBox1");
     CheckBox3 = Named(new QCheckBox(QStringLiteral("Podtržené"), box), "CheckBox3");
     CheckBox4 = Named(new QCheckBox(QStringLiteral("Přeškrtnute"), box), "CheckBox4");
     g->addWidget(Label(QStringLiteral("Styl Podtržení:"), box), 0, 0);
-    g->addWidget(ComboBox1, 1, 0);
-    g->addWidget(CheckBox3, 2, 0);
-    g->addWidget(CheckBox4, 3, 0);
+    g->addWidget(ComboBox1, 0, 1);
+    g->addWidget(CheckBox3, 1, 0);
+    g->addWidget(CheckBox4, 1, 1);
+    g->setColumnStretch(2, 1);
 
-    layout->addWidget(Group(QStringLiteral("Náhled"), page, g), 1, 1);
+    layout->addWidget(Group(QStringLiteral("Náhled"), page, g), 2, 0, 1, 2);
+    tight(g);
     box = g->parentWidget();
     nahledpisma = Named(new TQxRichEdit(box), "nahledpisma");
     QFont previewFont(QStringLiteral("MS Sans Serif"));
@@ -229,10 +277,12 @@ QWidget* Tnastaveni::buildFontTab() {
     nahledpisma->setFont(previewFont);
     nahledpisma->SetFontColor(platform::clBlack);
     nahledpisma->SetFontCharset(238);  // Central European
+    nahledpisma->setMinimumHeight(56);
     g->addWidget(nahledpisma, 0, 0);
     Button1 = Named(new QPushButton(QStringLiteral("Použít Nastavení"), page), "Button1");
     Button1->setAutoDefault(false);
-    layout->addWidget(Button1, 2, 1);
+    layout->addWidget(Button1, 3, 1, Qt::AlignRight);
+    layout->setRowStretch(2, 1);
 
     connect(pismonp, &platform::FontNameBox::faceChanged, this, &Tnastaveni::pismonpChange);
     connect(Stylpisma, &QComboBox::activated, this, &Tnastaveni::StylpismaChange);
@@ -247,7 +297,6 @@ QWidget* Tnastaveni::buildFontTab() {
 }
 
 void Tnastaveni::FormCreate() {
-    ComboBox1->setItemDelegate(new UnderlineItemDrawer(ComboBox1));
     FillUnderlineList(*ComboBox1);
     ComboBox1->setEnabled(false);
 
@@ -293,6 +342,10 @@ void Tnastaveni::FormShow() {
     stavovyradek->setChecked(host_.statusBarVisible());
     Pravitko->setChecked(host_.rulerVisible());
     zalomeniradku->setChecked(host_.editor().WordWrap());
+    const bool spelling = host_.spellCheckAvailable();
+    pravopis->setEnabled(spelling);
+    pravopis->setToolTip(spelling ? QString() : QStringLiteral("Slovník pro češtinu není nainstalován."));
+    pravopis->setChecked(spelling && host_.spellChecking());
     zpetkrat->setFieldValue(host_.editor().UndoLimit());
 }
 

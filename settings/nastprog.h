@@ -36,7 +36,7 @@ public:
     platform::IntSpinField *SpinEdit1 = nullptr, *zpetkrat = nullptr;
     platform::FolderField* Umistenislozky = nullptr;
     // tab 1 "Zobrazení"
-    QCheckBox *zalomeniradku = nullptr, *stavovyradek = nullptr, *Pravitko = nullptr;
+    QCheckBox *zalomeniradku = nullptr, *stavovyradek = nullptr, *Pravitko = nullptr, *pravopis = nullptr;
     // tab 2 "Odstavce"
     QComboBox* zarovnaniob = nullptr;
     platform::DecimalSpinField *zlevaod = nullptr, *zpravaod = nullptr;
@@ -73,6 +73,7 @@ public:
     void ComboBox1Change();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;  // FormClose
 
@@ -81,6 +82,7 @@ private:
     static constexpr double kPointsPerIndentUnit = 30.0;
 
     void FormCreate();
+    void confirmWithEnterEverywhere();
     QWidget* buildGeneralTab();
     QWidget* buildViewTab();
     QWidget* buildParagraphTab();

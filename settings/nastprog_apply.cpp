@@ -56,6 +56,7 @@ void Tnastaveni::f2okClick() {
     host_.setSaveFolder(Umistenislozky->text());
     host_.setStatusBarVisible(stavovyradek->isChecked());
     host_.setRulerVisible(Pravitko->isChecked());
+    if (pravopis->isEnabled()) host_.setSpellChecking(pravopis->isChecked());
     if (editor.WordWrap() != zalomeniradku->isChecked()) editor.SetWordWrap(zalomeniradku->isChecked());
     editor.SetUndoLimit(zpetkrat->value());
 

@@ -22,6 +22,10 @@ public:
     virtual void setStatusBarVisible(bool visible) = 0;
     virtual bool rulerVisible() const = 0;
     virtual void setRulerVisible(bool visible) = 0;
+    // Spell checking; it cannot be switched on without a Czech dictionary.
+    virtual bool spellCheckAvailable() = 0;
+    virtual bool spellChecking() const = 0;
+    virtual void setSpellChecking(bool on) = 0;
 
     // The toolbar's pressed state of a formatting button.
     virtual void setFormatButtonDown(FormatButton button, bool down) = 0;

@@ -4,11 +4,14 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace {
 
 constexpr int kItemHeight = 16;
 constexpr int kPictureRole = Qt::UserRole + 1;
+constexpr int kPictureWidth = 110;
 
 struct UnderlineItem {
     const char* text;
@@ -37,12 +40,17 @@ void FillUnderlineList(QComboBox& list) {
     list.setCurrentIndex(0);
 }
 
-void UnderlineItemDrawer::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const bool selected = option.state & QStyle::State_Selected;
-    const QColor background = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
-    painter->fillRect(option.rect, background);
-    int textLeft = option.rect.left();
-    const QPixmap picture = index.data(kPictureRole).value<QPixmap>();
+namespace {
+
+// ComboBox1DrawItem: the background, the picture at (left + 2, top + 2) with pure red showing the
+// background, then the text after the picture and an 8-pixel gap.
+void DrawUnderlineItem(QPainter& painter, const QRect& rect, const QPalette& palette, bool selected,
+                       const QString& text, const QPixmap& picture) {
+    const QColor background = palette.color(selected ? QPalette::Highlight : QPalette::Base);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.fillRect(rect, background);
+    int textLeft = rect.left();
     if (!picture.isNull()) {
         QImage shown = picture.toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb red = qRgb(255, 0, 0);
@@ -51,12 +59,41 @@ void UnderlineItemDrawer::paint(QPainter* painter, const QStyleOptionViewItem& o
             for (int x = 0; x < shown.width(); ++x)
                 if (line[x] == red) line[x] = background.rgb();
         }
-        painter->drawImage(option.rect.left() + 2, option.rect.top() + 2, shown);
+        painter.drawImage(rect.left() + 2, rect.top() + 2, shown);
         textLeft += picture.width() + 8;
     }
-    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    const QRect textRect(textLeft, option.rect.top(), option.rect.right() - textLeft, option.rect.height());
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString());
+    painter.setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QRect textRect(textLeft, rect.top(), rect.right() - textLeft, rect.height());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
+    painter.restore();
+}
+
+}  // namespace
+
+void UnderlineItemDrawer::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    DrawUnderlineItem(*painter, option.rect, option.palette, option.state & QStyle::State_Selected,
+                      index.data(Qt::DisplayRole).toString(), index.data(kPictureRole).value<QPixmap>());
+}
+
+UnderlineList::UnderlineList(QWidget* parent) : QComboBox(parent) { setItemDelegate(new UnderlineItemDrawer(this)); }
+
+// Room for the picture beside the longest text.
+QSize UnderlineList::sizeHint() const { return QComboBox::sizeHint() + QSize(kPictureWidth + 10, 0); }
+QSize UnderlineList::minimumSizeHint() const { return sizeHint(); }
+
+// The closed list shows the chosen item as the open one does: picture and text.
+void UnderlineList::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (currentIndex() < 0) return;
+    QPalette palette = this->palette();
+    if (!isEnabled()) palette.setColor(QPalette::Text, palette.color(QPalette::Disabled, QPalette::Text));
+    DrawUnderlineItem(painter, field, palette, false, currentText(), itemData(currentIndex(), kPictureRole).value<QPixmap>());
 }
 
 QSize UnderlineItemDrawer::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -2,9 +2,9 @@
 // The underline list of the font tab: "Bez podtržení" and four items, each with its 110 x 20 picture,
 // drawn by the dialog (`ComboBox1DrawItem`), every item 16 pixels high.
 
+#include <QComboBox>
 #include <QStyledItemDelegate>
 
-class QComboBox;
 
 // The underline type code an item stands for: 0 none, 1 single, 4 dotted, 6 dash-dot, 8 wave.
 int UnderlineTypeOfItem(int index);
@@ -20,4 +20,15 @@ public:
     // showing the background, then the text after the picture and an 8-pixel gap.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The list itself, wide enough for picture and text, drawing the chosen item the same way when closed.
+class UnderlineList : public QComboBox {
+public:
+    explicit UnderlineList(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };

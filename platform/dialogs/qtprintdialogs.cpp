@@ -152,6 +152,7 @@ bool QtDialogs::print(QWidget* owner, PrintDialogState& state) {
     state.copies = std::max(1, printer->copyCount());
     state.collate = printer->collateCopies();
     state.printToFile = printer->outputFormat() == QPrinter::PdfFormat;
+    state.outputFile = state.printToFile ? printer->outputFileName() : QString();
     switch (dialog.printRange()) {
     case QAbstractPrintDialog::Selection: state.range = PrintRange::Selection; break;
     case QAbstractPrintDialog::PageRange: state.range = PrintRange::PageNums; break;

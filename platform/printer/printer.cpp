@@ -12,6 +12,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -42,6 +45,18 @@ DeviceCaps deviceCaps(const QPaintDevice& device) {
     return caps;
 }
 
+QRect textArea(const DeviceCaps& caps, const QMargins& marginsTwips) {
+    auto pixels = [](int twips, int perInch) { return int((qint64(twips) * perInch + 719) / 1440); };  // rounded up
+    const int sheetWidth = std::max(caps.physicalWidth, caps.horzRes);
+    const int sheetHeight = std::max(caps.physicalHeight, caps.vertRes);
+    const int left = std::max(0, pixels(marginsTwips.left(), caps.logPixelsX) - caps.physicalOffsetX);
+    const int top = std::max(0, pixels(marginsTwips.top(), caps.logPixelsY) - caps.physicalOffsetY);
+    const int right = std::min(caps.horzRes, sheetWidth - pixels(marginsTwips.right(), caps.logPixelsX) - caps.physicalOffsetX);
+    const int bottom = std::min(caps.vertRes, sheetHeight - pixels(marginsTwips.bottom(), caps.logPixelsY) - caps.physicalOffsetY);
+    if (right <= left || bottom <= top) return QRect(0, 0, caps.horzRes, caps.vertRes);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
 void drawPictureUnscaled(QPainter& painter, const QPicture& picture) {
     const QPaintDevice* device = painter.device();
     painter.save();
@@ -52,11 +67,13 @@ void drawPictureUnscaled(QPainter& painter, const QPicture& picture) {
 }
 
 // A running job: the painter on the device and, when the PDF printer makes copies, the recording of
-// the current page that is repeated.
+// the current page that is repeated (each page at once), or of every page (the whole set at the end,
+// for collated copies).
 struct Printer::Job {
     QPainter painter;
     std::unique_ptr<QPicture> page;  // set while copies are made by repeating pages
     QPainter recorder;
+    std::vector<std::unique_ptr<QPicture>> recorded;  // collated copies: the pages so far
     bool firstPageOut = true;
 };
 
@@ -121,6 +138,10 @@ void Printer::ApplySetup(const PrinterSetup& setup) {
 
 void Printer::SetCopies(int copies) {
     copies_ = std::max(1, copies);
+}
+
+void Printer::SetCollate(bool collate) {
+    collate_ = collate;
 }
 
 void Printer::InstallPrinterList(std::optional<QStringList> systemPrinters, bool withPdfPrinter) {
@@ -194,11 +215,13 @@ void Printer::BeginDoc() {
         }
         printer.setOutputFileName(file);
         printer.setCopyCount(1);
+        printer.setCollateCopies(false);
     } else {
         // A file name from an earlier PDF job would send this one into the file.
         printer.setOutputFileName(QString());
         configureDevice();
         printer.setCopyCount(copies_);
+        printer.setCollateCopies(collate_);
     }
     printer.setDocName(title_);
     job_ = std::make_unique<Job>();
@@ -213,14 +236,23 @@ void Printer::BeginDoc() {
     }
 }
 
-// Outputs the recorded page Copies() times (the PDF printer's copies).
-void Printer::flushCopies() {
+// Outputs the recorded page Copies() times (the PDF printer's copies); collated copies keep it for
+// the end of the job, when the whole set is output Copies() times.
+void Printer::flushCopies(bool lastPage) {
     if (!job_ || !job_->page) return;
     job_->recorder.end();
-    for (int copy = 0; copy < copies_; ++copy) {
+    auto output = [this](const QPicture& page) {
         if (!job_->firstPageOut) device_->newPage();
         job_->firstPageOut = false;
-        drawPictureUnscaled(job_->painter, *job_->page);
+        drawPictureUnscaled(job_->painter, page);
+    };
+    if (collate_) {
+        job_->recorded.push_back(std::move(job_->page));
+        if (lastPage)
+            for (int copy = 0; copy < copies_; ++copy)
+                for (const auto& page : job_->recorded) output(*page);
+    } else {
+        for (int copy = 0; copy < copies_; ++copy) output(*job_->page);
     }
     job_->page = std::make_unique<QPicture>();
     job_->recorder.begin(job_->page.get());
@@ -229,14 +261,14 @@ void Printer::flushCopies() {
 void Printer::NewPage() {
     if (!printing_) return;
     if (job_->page)
-        flushCopies();
+        flushCopies(false);
     else
         device_->newPage();
 }
 
 void Printer::EndDoc() {
     if (!printing_) return;
-    flushCopies();
+    flushCopies(true);
     if (job_->recorder.isActive()) job_->recorder.end();
     const bool ok = job_->painter.end();
     job_.reset();

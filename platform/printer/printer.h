@@ -8,6 +8,8 @@
 
 #include "platform/printer/printersetup.h"
 
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,10 @@ struct DeviceCaps {
 };
 // A QPrinter reports its paper and printable area; any other device is all printable.
 DeviceCaps deviceCaps(const QPaintDevice& device);
+// The part of the printable area that lies inside the sheet's margins (twips), in device pixels
+// from the printable area's top-left corner: text goes neither outside the margins nor where the
+// printer cannot print. Margins that leave nothing give the whole printable area.
+QRect textArea(const DeviceCaps& caps, const QMargins& marginsTwips);
 
 // Replays `picture` with one picture unit per unit of the painter's coordinates. (Qt scales a replayed
 // picture by the device's resolution against the screen's; this undoes that.)
@@ -56,6 +62,9 @@ public:
     // Copies the device makes of each job (the PDF printer repeats each page; a spooler makes them).
     int Copies() const { return copies_; }
     void SetCopies(int copies);
+    // Whether copies come as whole sets (1 2 3, 1 2 3) or page by page (1 1, 2 2, 3 3).
+    bool Collate() const { return collate_; }
+    void SetCollate(bool collate);
 
     QString Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
@@ -63,6 +72,7 @@ public:
     // The PDF printer asks for its output file with the save dialog when a job begins; a name set
     // here is used instead, for every later job (for programs without a user).
     void SetPdfOutputFile(const QString& path) { pdfOutputFile_ = path; }
+    QString PdfOutputFile() const { return pdfOutputFile_; }
 
     // Begins a job named Title() with its first page. Raises EPrinter "Printing in progress" while a
     // job runs, and "There is no default printer currently selected" without a printer. When the PDF
@@ -90,7 +100,7 @@ private:
     void ensureList();
     QPrinter& device();
     void configureDevice();
-    void flushCopies();
+    void flushCopies(bool lastPage);
 
     struct Job;
     std::optional<QStringList> fixedSystemPrinters_;
@@ -100,6 +110,7 @@ private:
     int index_ = -1;
     PrinterSetup setup_;
     int copies_ = 1;
+    bool collate_ = false;
     QString title_;
     QString pdfOutputFile_;
     std::unique_ptr<QPrinter> device_;
@@ -111,5 +122,21 @@ private:
 
 // The application's printer object.
 Printer& printer();
+
+// While it lives, the PDF printer's jobs go to `path` (a file named in a print dialog) without
+// asking; an empty path changes nothing. The earlier output file comes back at its end.
+class PdfOutputFileScope {
+public:
+    PdfOutputFileScope(Printer& printer, const QString& path) : printer_(printer), kept_(printer.PdfOutputFile()) {
+        if (!path.isEmpty()) printer.SetPdfOutputFile(path);
+    }
+    ~PdfOutputFileScope() { printer_.SetPdfOutputFile(kept_); }
+    PdfOutputFileScope(const PdfOutputFileScope&) = delete;
+    PdfOutputFileScope& operator=(const PdfOutputFileScope&) = delete;
+
+private:
+    Printer& printer_;
+    QString kept_;
+};
 
 }  // namespace platform

@@ -39,6 +39,7 @@ struct PrintDialogState {
     bool allowSelection = true;
     bool warnWithoutPrinter = true;
     bool printToFile = true;  // the print-to-file box is ticked
+    QString outputFile;       // the file named in the dialog for printing to a file; empty: none
 };
 
 enum class MeasureUnits { HundredthsOfMillimetre, ThousandthsOfInch };

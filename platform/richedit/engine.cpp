@@ -78,6 +78,7 @@ void mergeCharRecord(CHARFORMAT2& into, const CHARFORMAT2& from) {
     if (m & CFM_BACKCOLOR) into.crBackColor = from.crBackColor;
     if (m & CFM_CHARSET) into.bCharSet = from.bCharSet;
     if (m & CFM_OFFSET) into.yOffset = from.yOffset;
+    if (m & CFM_LCID) into.lcid = from.lcid;
     if (m & CFM_WEIGHT) {
         into.wWeight = from.wWeight;
         if (from.wWeight >= 600) into.dwEffects |= CFE_BOLD;
@@ -539,6 +540,7 @@ void Engine::clearAll() {
     if (d->backgroundLoad) cancelLoad();
     d->doc->clear();
     StyleSheet::drop(*d->doc);
+    richedit::setPageSettings(*d->doc, PageSettings{});  // a new document has the default page
     d->history.clear();
     d->insertionFormat.reset();
     d->anchor = d->caret = 0;
@@ -710,6 +712,9 @@ bool Engine::setCharFormat(std::uint32_t scope, const CHARFORMAT2& format) {
         font.setPointSizeF(std::max(1, d->defaultFormat.yHeight) / 20.0);
         font.setWeight(QFont::Weight(std::clamp<int>(d->defaultFormat.wWeight ? d->defaultFormat.wWeight : 400, 1, 1000)));
         font.setItalic(d->defaultFormat.dwEffects & CFE_ITALIC);
+        // Text without its own values draws with the document's font: underline and strikeout too.
+        font.setUnderline((d->defaultFormat.dwEffects & CFE_UNDERLINE) && (d->defaultFormat.bUnderlineType & 0x0F));
+        font.setStrikeOut(d->defaultFormat.dwEffects & CFE_STRIKEOUT);
         font.setStyleStrategy(d->doc->defaultFont().styleStrategy());  // the language options' font merging
         // The same font again (the widget hands its font over whenever it is polished) changes nothing
         // and lays nothing out again.
@@ -717,8 +722,8 @@ bool Engine::setCharFormat(std::uint32_t scope, const CHARFORMAT2& format) {
             d->doc->setDefaultFont(font);
             d->layout->relayout();
             d->updateScrollBars();
-            viewport()->update();
         }
+        viewport()->update();  // also for a new back colour
         return true;
     }
     CHARRANGE range = d->selection();

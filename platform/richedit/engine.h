@@ -7,6 +7,7 @@
 // character. Lengths in records are twips. Notifications are emitted synchronously from inside the
 // operation that caused them, and only when the event mask allows them.
 
+#include "platform/richtext/pagesettings.h"
 #include "platform/richtext/records.h"
 #include "platform/richedit/stream.h"
 
@@ -194,8 +195,13 @@ public:
     // resolution of hdc's device (a QPicture, which has none of its own, takes hdcTarget's).
     // A rectangle without height or width takes nothing and returns chrg.cpMin, so a caller's page
     // loop stops; a line taller than the page goes alone on a page, clipped, so a usable page always
-    // makes progress.
+    // makes progress. A paragraph that starts a new page (a page break before it) starts one here
+    // too; a line is drawn on its own page only, not even clipped on the pages beside it.
     int formatRange(const FORMATRANGE* range, bool render);
+    // The document's paper, orientation and margins (twips); a whole document read from RTF brings
+    // its own, other loads the defaults. Setting them is no edit of the text.
+    PageSettings pageSettings() const;
+    void setPageSettings(const PageSettings& settings);
 
     // ---- find -------------------------------------------------------------------------------
     // EM_FINDTEXTEX: FR_DOWN searches from chrg.cpMin toward cpMax (cpMax -1: the end); without it,
@@ -235,6 +241,18 @@ public:
     // another font that has them; without it they are not. Other bits are kept and reported back.
     void setLangOptions(std::uint32_t options);
     std::uint32_t langOptions() const;                // EM_GETLANGOPTIONS
+
+    // ---- marks (engine_paint.cpp) -------------------------------------------------------------
+    // Ranges the screen underlines with a red wavy line (misspelt words): a view decoration, never
+    // a format, so never printed, saved or copied. Asked while painting for the characters on screen.
+    class MarkSource {
+    public:
+        virtual ~MarkSource() = default;
+        virtual std::vector<CHARRANGE> marksIn(int from, int to) = 0;
+    };
+    // Not owned; set nullptr before it goes. Setting it repaints.
+    void setMarkSource(MarkSource* source);
+    MarkSource* markSource() const;
 
     // The document, for read-only use by printing and the RTF writer. Change it only through the
     // operations above.

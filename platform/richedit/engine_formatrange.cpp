@@ -9,11 +9,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace richedit {
 
@@ -48,8 +50,6 @@ void FormatRangeCache::build(const QTextDocument& source, int revision, int widt
 
 namespace {
 
-constexpr qreal kEdgeTolerance = 0.5;  // layout pixels
-
 // The resolution that maps twips to the painter's pixels: a recorded picture has none of its own and
 // takes the target's.
 QPointF renderDpi(const QPainter* painter, const QPaintDevice* target) {
@@ -60,6 +60,14 @@ QPointF renderDpi(const QPainter* painter, const QPaintDevice* target) {
 }
 
 }  // namespace
+
+PageSettings Engine::pageSettings() const {
+    return richedit::pageSettings(*d->doc);
+}
+
+void Engine::setPageSettings(const PageSettings& settings) {
+    richedit::setPageSettings(*d->doc, settings);
+}
 
 int Engine::formatRange(const FORMATRANGE* range, bool render) {
     if (!range) {
@@ -96,6 +104,11 @@ int Engine::formatRange(const FORMATRANGE* range, bool render) {
     bool placedAny = false;
     qreal belowBottom = 0;  // what the last thing on the page draws below its box
     for (; block.isValid(); block = block.next(), lineNo = 0) {
+        // A paragraph that asks for a new page starts the next one, unless it starts this one.
+        if (placedAny && lineNo == 0 && (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) {
+            next = block.position();
+            break;
+        }
         layout = pages.placedLayout(block);
         const int lines = layout ? layout->lineCount() : 0;
         bool stopped = false;
@@ -147,17 +160,38 @@ int Engine::formatRange(const FORMATRANGE* range, bool render) {
         const QRectF area(0, 0, widthTwips / kTwipsPerLayoutPixel, std::min(pageHeight, bottom - top) + belowBottom);
         painter->setClipRect(area, Qt::IntersectClip);
         painter->translate(0, -top);
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        // Lines that only touch the page's edges belong to the pages before and after: drawn clipped
-        // away they would still be text of this page to whoever reads the output (a PDF's search).
-        ctx.clip = QRectF(0, top, area.width(), area.height()).adjusted(0, kEdgeTolerance, 0, -kEdgeTolerance);
-        ctx.palette.setColor(QPalette::Text, Qt::black);
-        ctx.cursorPosition = -1;
-        doc.documentLayout()->draw(painter, ctx);
-        drawParagraphLabels(*painter, doc, d->formatCache->numbers(), ctx.clip, &d->formatCache->layoutDevice(), ctx.palette);
+        // Only this page's lines are drawn: a line of the page before or after, drawn and clipped
+        // away, would still be text of this page to whoever reads the output (a PDF's search).
+        const int to = next >= length ? std::numeric_limits<int>::max() : next;
+        QPalette palette;
+        palette.setColor(QPalette::Text, Qt::black);
+        pages.drawLines(painter, palette, start, to);
+        const ParagraphNumbers& numbers = d->formatCache->numbers();
+        for (QTextBlock b = doc.findBlock(start); b.isValid() && b.position() < to; b = b.next()) {
+            const QTextLayout* l = pages.placedLayout(b);
+            if (l && l->lineCount() > 0 && b.position() >= start)
+                drawParagraphLabel(*painter, b, numbers, &d->formatCache->layoutDevice(), palette);
+        }
         painter->restore();
     }
     return next;
+}
+
+void drawPageBreaks(QPainter& painter, const QTextDocument& document, const QRectF& clip, const QColor& color) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const qreal width = document.textWidth() > 0 ? document.textWidth() : clip.right();
+    int first = layout->hitTest(clip.topLeft(), Qt::FuzzyHit);
+    if (first < 0) first = 0;
+    painter.save();
+    QPen pen(color, 0, Qt::DotLine);
+    painter.setPen(pen);
+    for (QTextBlock block = document.findBlock(first); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.top() > clip.bottom()) break;
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            painter.drawLine(QPointF(0, rect.top()), QPointF(width, rect.top()));
+    }
+    painter.restore();
 }
 
 }  // namespace richedit

@@ -7,10 +7,14 @@
 #include "platform/richtext/numbering.h"
 #include "platform/textlayout/paragraphlayout.h"
 
+#include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QTextDocument>
 
 #include <memory>
+
+class QPainter;
 
 namespace richedit {
 
@@ -32,5 +36,9 @@ private:
     int revision_ = -1;
     int widthTwips_ = -1;
 };
+
+// The editor's mark of a page break: a thin dotted line across the text width on the top edge of
+// each paragraph that starts a new page, in the room the text already has.
+void drawPageBreaks(QPainter& painter, const QTextDocument& document, const QRectF& clip, const QColor& color);
 
 }  // namespace richedit

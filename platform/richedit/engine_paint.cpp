@@ -1,5 +1,7 @@
 // Drawing the engine: the document through its layout, with the selection, the caret and the
-// detected links laid over it as display-only formats, and the bullets and numbers of paragraphs.
+// detected links and the marks of misspelt words laid over it as display-only formats, and the
+// bullets and numbers of paragraphs.
+#include "platform/richedit/engine_formatrange.h"
 #include "platform/richedit/engine_private.h"
 #include "platform/richtext/numbering.h"
 #include "platform/richtext/textformat.h"
@@ -38,6 +40,20 @@ void Engine::paintEvent(QPaintEvent* event) {
 
     const int first = d->hitTest(clip.topLeft());
     const int last = d->hitTest(clip.bottomRight());
+    // A document has no background colour of its own: the default one goes under the visible text
+    // that sets none.
+    if (!(d->defaultFormat.dwEffects & CFE_AUTOBACKCOLOR)) {
+        QTextCharFormat back;
+        back.setBackground(colorFromRef(d->defaultFormat.crBackColor));
+        for (QTextBlock block = d->doc->findBlock(first); block.isValid() && block.position() <= last; block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().hasProperty(QTextFormat::BackgroundBrush)) continue;
+                QTextCursor c(d->doc);
+                c.setPosition(it.fragment().position());
+                c.setPosition(it.fragment().position() + it.fragment().length(), QTextCursor::KeepAnchor);
+                ctx.selections.append({c, back});
+            }
+    }
     if (!d->isPlain() || d->autoUrl) {
         QTextCharFormat linkFormat;
         linkFormat.setForeground(palette().color(QPalette::Link));
@@ -47,6 +63,17 @@ void Engine::paintEvent(QPaintEvent* event) {
             c.setPosition(link.cpMin);
             c.setPosition(link.cpMax, QTextCursor::KeepAnchor);
             ctx.selections.append({c, linkFormat});
+        }
+    }
+    if (d->markSource) {
+        QTextCharFormat markFormat;
+        markFormat.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        markFormat.setUnderlineColor(Qt::red);
+        for (const CHARRANGE& mark : d->markSource->marksIn(first, std::max(first, last) + 1)) {
+            QTextCursor c(d->doc);
+            c.setPosition(mark.cpMin);
+            c.setPosition(mark.cpMax, QTextCursor::KeepAnchor);
+            ctx.selections.append({c, markFormat});
         }
     }
     if (sel.cpMin != sel.cpMax && (focused || !d->hideSelection)) {
@@ -63,6 +90,7 @@ void Engine::paintEvent(QPaintEvent* event) {
     d->numbers.update(*d->doc, d->contentRevision, d->numbersChangedFrom, d->doc->findBlock(last).blockNumber());
     d->numbersChangedFrom = std::numeric_limits<int>::max();
     drawParagraphLabels(painter, *d->doc, d->numbers, clip, &d->layoutDevice, ctx.palette);
+    drawPageBreaks(painter, *d->doc, clip, ctx.palette.color(QPalette::Text));
     d->paintObjectFrame(painter);
     d->paintPreedit(painter);
 
@@ -73,6 +101,13 @@ void Engine::paintEvent(QPaintEvent* event) {
     }
     d->releaseBackground();
 }
+
+void Engine::setMarkSource(MarkSource* source) {
+    d->markSource = source;
+    viewport()->update();
+}
+
+Engine::MarkSource* Engine::markSource() const { return d->markSource; }
 
 void Engine::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);

@@ -88,6 +88,7 @@ struct Engine::Private {
 
     // embedded objects (engine_objects.cpp, engine_preedit.cpp)
     ObjectCallback* objectCallback = nullptr;
+    MarkSource* markSource = nullptr;
     bool dragDrop = true;
     std::uint32_t langOptions = IMF_AUTOFONT;
     int resizeHandle = -1;       // the handle of the selected picture being dragged, -1: none

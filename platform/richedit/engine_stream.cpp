@@ -111,6 +111,7 @@ int Engine::streamIn(std::uint32_t format, EDITSTREAM& stream) {
         if (!selectionOnly) {
             d->doc->clear();
             StyleSheet::drop(*d->doc);
+            richedit::setPageSettings(*d->doc, PageSettings{});
             d->insertionFormat.reset();
         }
         const int limit = d->textLimit;

@@ -109,10 +109,10 @@ QString numberingLabel(std::uint16_t numbering, std::uint16_t style, int n, std:
 }
 
 QTextBlockFormat continuingFormat(const QTextBlockFormat& format) {
-    const int style = format.intProperty(PropNumberingStyle);
-    if (!(style & PFNS_NEWNUMBER)) return format;
     QTextBlockFormat next = format;
-    next.setProperty(PropNumberingStyle, style & ~int(PFNS_NEWNUMBER));
+    const int style = format.intProperty(PropNumberingStyle);
+    if (style & PFNS_NEWNUMBER) next.setProperty(PropNumberingStyle, style & ~int(PFNS_NEWNUMBER));
+    if (format.hasProperty(QTextFormat::PageBreakPolicy)) next.clearProperty(QTextFormat::PageBreakPolicy);
     return next;
 }
 
@@ -161,27 +161,40 @@ void drawParagraphLabels(QPainter& painter, const QTextDocument& document, const
     int top = layout->hitTest(clip.topLeft(), Qt::FuzzyHit);
     if (top < 0) top = 0;
     for (QTextBlock block = document.findBlock(top); block.isValid(); block = block.next()) {
-        const QRectF rect = layout->blockBoundingRect(block);
-        if (rect.top() > clip.bottom()) break;
-        const QTextBlockFormat bf = block.blockFormat();
-        const ListParagraph p = listParagraphOf(bf);
-        if (p.numbering == PFN_NONE) continue;
-        const QTextLayout* textLayout = block.layout();
-        if (!textLayout || textLayout->lineCount() == 0) continue;
-        const QTextLine line = textLayout->lineAt(0);
-        const QString label = numberingLabel(p.numbering, p.style, numbers.at(block), p.start);
-
-        QTextCharFormat cf = block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
-        QFont font = cf.font().resolve(document.defaultFont());
-        font.setUnderline(false);
-        font.setStrikeOut(false);
-        painter.setFont(QFont(font, layoutDevice));
-        const QBrush fg = cf.foreground();
-        painter.setPen(fg.style() != Qt::NoBrush ? fg.color() : palette.color(QPalette::Text));
-        const qreal x = textLayout->position().x() + p.startIndent / kTwipsPerLayoutPixel;
-        const qreal baseline = textLayout->position().y() + line.y() + line.ascent();
-        painter.drawText(QPointF(x, baseline), label);
+        if (layout->blockBoundingRect(block).top() > clip.bottom()) break;
+        drawParagraphLabel(painter, block, numbers, layoutDevice, palette);
     }
+}
+
+void drawParagraphLabel(QPainter& painter, const QTextBlock& block, const ParagraphNumbers& numbers,
+                        const QPaintDevice* layoutDevice, const QPalette& palette) {
+    const ListParagraph p = listParagraphOf(block.blockFormat());
+    if (p.numbering == PFN_NONE) return;
+    const QTextLayout* textLayout = block.layout();
+    if (!textLayout || textLayout->lineCount() == 0) return;
+    const QTextLine line = textLayout->lineAt(0);
+    const QString label = numberingLabel(p.numbering, p.style, numbers.at(block), p.start);
+
+    QTextCharFormat cf = block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
+    QFont font = cf.font().resolve(block.document()->defaultFont());
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    // Laid out like the text, on the layout's device: a font handed to the painter would be sized
+    // for the painter's device instead (a printer's 600 dpi, under a scale that already enlarges).
+    QTextLayout labelLayout(label, font, const_cast<QPaintDevice*>(layoutDevice));
+    labelLayout.setCacheEnabled(true);
+    labelLayout.beginLayout();
+    QTextLine labelLine = labelLayout.createLine();
+    if (labelLine.isValid()) labelLine.setNumColumns(int(label.size()));
+    labelLayout.endLayout();
+    if (!labelLine.isValid()) return;
+    const QBrush fg = cf.foreground();
+    painter.save();
+    painter.setPen(fg.style() != Qt::NoBrush ? fg.color() : palette.color(QPalette::Text));
+    const qreal x = textLayout->position().x() + p.startIndent / kTwipsPerLayoutPixel;
+    const qreal baseline = textLayout->position().y() + line.y() + line.ascent();
+    labelLayout.draw(&painter, QPointF(x, baseline - labelLine.ascent()));
+    painter.restore();
 }
 
 }  // namespace richedit

@@ -66,7 +66,7 @@ QChar bulletCharacter(std::uint16_t numberingStart);
 QString numberingLabel(std::uint16_t numbering, std::uint16_t style, int n, std::uint16_t start = 0);
 
 // The format of a paragraph split off the end of one with `format`: it continues that paragraph's
-// list, so only the first of the two keeps PFNS_NEWNUMBER.
+// list and page, so only the first of the two keeps PFNS_NEWNUMBER and a page break before it.
 QTextBlockFormat continuingFormat(const QTextBlockFormat& format);
 
 // The number of a numbered paragraph (0 for none and bullets). Counts from the document's start.
@@ -96,5 +96,8 @@ private:
 // colours from `palette`.
 void drawParagraphLabels(QPainter& painter, const QTextDocument& document, const ParagraphNumbers& numbers,
                          const QRectF& clip, const QPaintDevice* layoutDevice, const QPalette& palette);
+// Draws the label of one paragraph (nothing when it is not numbered), as above.
+void drawParagraphLabel(QPainter& painter, const QTextBlock& block, const ParagraphNumbers& numbers,
+                        const QPaintDevice* layoutDevice, const QPalette& palette);
 
 }  // namespace richedit

@@ -29,6 +29,7 @@ inline constexpr std::uint32_t CFM_SUBSCRIPT = 0x00010000;
 inline constexpr std::uint32_t CFM_SUPERSCRIPT = 0x00020000;
 inline constexpr std::uint32_t CFM_WEIGHT = 0x00400000;
 inline constexpr std::uint32_t CFM_UNDERLINETYPE = 0x00800000;
+inline constexpr std::uint32_t CFM_LCID = 0x02000000;
 inline constexpr std::uint32_t CFM_BACKCOLOR = 0x04000000;
 inline constexpr std::uint32_t CFM_CHARSET = 0x08000000;
 inline constexpr std::uint32_t CFM_OFFSET = 0x10000000;
@@ -99,6 +100,7 @@ struct CHARFORMAT2 {
     std::uint16_t wWeight = 0;
     COLORREF crBackColor = 0;
     std::uint8_t bUnderlineType = 0;
+    std::uint32_t lcid = 0;  // language of the text (RTF \lang); 0: the document's default
 };
 
 // ---- paragraph format ------------------------------------------------------------------------

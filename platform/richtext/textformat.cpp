@@ -251,6 +251,10 @@ void applyCharFormat(const CHARFORMAT2& cf, QTextCharFormat& f) {
     }
     if (m & CFM_CHARSET) f.setProperty(PropCharSet, int(cf.bCharSet));
     if (m & CFM_OFFSET) f.setProperty(PropYOffset, int(cf.yOffset));
+    if (m & CFM_LCID) {
+        if (cf.lcid) f.setProperty(PropLcid, int(cf.lcid));
+        else f.clearProperty(PropLcid);
+    }
     if (const std::uint32_t stored = m & kStoredCharEffects) {
         const int kept = intProp(f, PropCharEffects) & ~int(stored);
         f.setProperty(PropCharEffects, kept | int(e & stored));
@@ -266,7 +270,7 @@ CHARFORMAT2 charFormatFrom(const QTextCharFormat& f, const CHARFORMAT2& fallback
     CHARFORMAT2 cf;
     cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_LINK | CFM_SUBSCRIPT |
                 CFM_SUPERSCRIPT | CFM_WEIGHT | CFM_UNDERLINETYPE | CFM_BACKCOLOR | CFM_CHARSET | CFM_OFFSET |
-                CFM_FACE | CFM_COLOR | CFM_SIZE | kStoredCharEffects;
+                CFM_FACE | CFM_COLOR | CFM_SIZE | CFM_LCID | kStoredCharEffects;
     const QStringList families = f.fontFamilies().toStringList();
     if (!families.isEmpty() && !families.first().isEmpty()) setFaceName(cf, families.first());
     else cf.szFaceName = fallback.szFaceName;
@@ -275,31 +279,54 @@ CHARFORMAT2 charFormatFrom(const QTextCharFormat& f, const CHARFORMAT2& fallback
     else if (f.fontPointSize() > 0 && f.fontPointSize() != kHiddenPointSize) cf.yHeight = qRound(f.fontPointSize() * 20);
     else cf.yHeight = fallback.yHeight;
 
-    const int weight = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() : kNormalWeight;
+    // What the text does not set itself it shows from the fallback (the default format), when that
+    // has the value at all.
+    const auto inherits = [&](int property, std::uint32_t mask) { return !f.hasProperty(property) && (fallback.dwMask & mask); };
+    const int weight = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight()
+                       : (fallback.dwMask & CFM_WEIGHT) && fallback.wWeight ? fallback.wWeight
+                                                                          : kNormalWeight;
     cf.wWeight = std::uint16_t(weight);
     if (weight >= 600) cf.dwEffects |= CFE_BOLD;
-    if (f.fontItalic()) cf.dwEffects |= CFE_ITALIC;
-    if (f.fontStrikeOut() || f.boolProperty(PropHiddenStrikeOut)) cf.dwEffects |= CFE_STRIKEOUT;
-    cf.bUnderlineType = f.underlineStyle() == QTextCharFormat::NoUnderline && !f.hasProperty(PropUnderlineType)
-                            ? CFU_UNDERLINENONE
-                            : underlineTypeFromQt(f);
+    if (inherits(QTextFormat::FontItalic, CFM_ITALIC) ? (fallback.dwEffects & CFE_ITALIC) : f.fontItalic())
+        cf.dwEffects |= CFE_ITALIC;
+    if (inherits(QTextFormat::FontStrikeOut, CFM_STRIKEOUT) ? (fallback.dwEffects & CFE_STRIKEOUT)
+                                                           : f.fontStrikeOut() || f.boolProperty(PropHiddenStrikeOut))
+        cf.dwEffects |= CFE_STRIKEOUT;
+    const bool ownUnderline = f.hasProperty(QTextFormat::TextUnderlineStyle) || f.hasProperty(QTextFormat::FontUnderline) ||
+                              f.hasProperty(PropUnderlineType);
+    if (!ownUnderline && (fallback.dwMask & CFM_UNDERLINETYPE))
+        cf.bUnderlineType = (fallback.dwEffects & CFE_UNDERLINE) ? fallback.bUnderlineType : CFU_UNDERLINENONE;
+    else
+        cf.bUnderlineType = f.underlineStyle() == QTextCharFormat::NoUnderline && !f.hasProperty(PropUnderlineType)
+                                ? CFU_UNDERLINENONE
+                                : underlineTypeFromQt(f);
     if (cf.bUnderlineType & 0x0F) cf.dwEffects |= CFE_UNDERLINE;
     if (f.isAnchor()) cf.dwEffects |= CFE_LINK;
     cf.dwEffects |= std::uint32_t(intProp(f, PropCharEffects)) & kStoredCharEffects;
 
     const bool storedColour = f.hasProperty(PropStoredForeground);
     const QBrush fg = storedColour ? qvariant_cast<QBrush>(f.property(PropStoredForeground)) : f.foreground();
-    if ((!storedColour && !f.hasProperty(QTextFormat::ForegroundBrush)) || fg.style() == Qt::NoBrush)
+    if (!storedColour && inherits(QTextFormat::ForegroundBrush, CFM_COLOR)) {
+        cf.dwEffects |= fallback.dwEffects & CFE_AUTOCOLOR;
+        cf.crTextColor = fallback.crTextColor;
+    } else if ((!storedColour && !f.hasProperty(QTextFormat::ForegroundBrush)) || fg.style() == Qt::NoBrush)
         cf.dwEffects |= CFE_AUTOCOLOR;
     else cf.crTextColor = colorRefFrom(fg.color());
     const QBrush bg = f.background();
-    if (!f.hasProperty(QTextFormat::BackgroundBrush) || bg.style() == Qt::NoBrush) cf.dwEffects |= CFE_AUTOBACKCOLOR;
-    else cf.crBackColor = colorRefFrom(bg.color());
+    if (inherits(QTextFormat::BackgroundBrush, CFM_BACKCOLOR)) {
+        cf.dwEffects |= fallback.dwEffects & CFE_AUTOBACKCOLOR;
+        cf.crBackColor = fallback.crBackColor;
+    } else if (!f.hasProperty(QTextFormat::BackgroundBrush) || bg.style() == Qt::NoBrush) {
+        cf.dwEffects |= CFE_AUTOBACKCOLOR;
+    } else {
+        cf.crBackColor = colorRefFrom(bg.color());
+    }
 
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) cf.dwEffects |= CFE_SUBSCRIPT;
     else if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) cf.dwEffects |= CFE_SUPERSCRIPT;
     cf.bCharSet = std::uint8_t(intProp(f, PropCharSet, fallback.bCharSet));
     cf.yOffset = intProp(f, PropYOffset);
+    cf.lcid = std::uint32_t(intProp(f, PropLcid));
     return cf;
 }
 
@@ -322,6 +349,7 @@ void intersectCharFormat(CHARFORMAT2& acc, const CHARFORMAT2& n) {
     if (acc.bUnderlineType != n.bUnderlineType) acc.dwMask &= ~CFM_UNDERLINETYPE;
     if (acc.bCharSet != n.bCharSet) acc.dwMask &= ~CFM_CHARSET;
     if (acc.yOffset != n.yOffset) acc.dwMask &= ~CFM_OFFSET;
+    if (acc.lcid != n.lcid) acc.dwMask &= ~CFM_LCID;
     if ((acc.dwEffects & CFE_AUTOCOLOR) != (n.dwEffects & CFE_AUTOCOLOR) || acc.crTextColor != n.crTextColor)
         acc.dwMask &= ~CFM_COLOR;
     if ((acc.dwEffects & CFE_AUTOBACKCOLOR) != (n.dwEffects & CFE_AUTOBACKCOLOR) || acc.crBackColor != n.crBackColor)

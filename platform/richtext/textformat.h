@@ -37,6 +37,7 @@ enum FormatProperty : int {
     PropCharEffects,  // the kStoredCharEffects bits of dwEffects
     PropHiddenStrikeOut,   // CFE_STRIKEOUT of hidden text, which Qt must not draw
     PropStoredForeground,  // QBrush: the text colour while Qt draws another (hidden, outline); NoBrush: automatic
+    PropLcid,              // lcid; absent: the document's default language
     // paragraph (twips unless noted)
     PropStartIndent = QTextFormat::UserProperty + 20,
     PropRightIndent,

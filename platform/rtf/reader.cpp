@@ -128,6 +128,7 @@ RtfReadResult Reader::run() {
 done:
     flushBytes();
     finish();
+    finishPage();
     cursor_.endEditBlock();
     return RtfReadResult{true, {}};
 }
@@ -205,6 +206,7 @@ void Reader::controlWord(const Token& t, bool star) {
         if (!platform::iconvNameForCodePage(param).isEmpty()) ansiCodePage_ = param;
         return;
     case Kw::deff: defaultFont_ = param; return;
+    case Kw::deflang: defaultLang_ = std::clamp(param, 0, 0xFFFF); return;
     case Kw::uc: g.uc = std::clamp(param, 0, 16); return;
     case Kw::u: unicodeUnit(param); return;
     default: break;
@@ -224,7 +226,7 @@ void Reader::controlWord(const Token& t, bool star) {
         return;
     default: break;
     }
-    if (g.dest == Dest::Body && rowWord(kw, param)) return;
+    if (g.dest == Dest::Body && (rowWord(kw, param) || pageWord(kw, param))) return;
     if (property(kw, param, t.hasParam)) return;
     specialWord(kw);
 }

@@ -3,6 +3,7 @@
 // public entry point is readRtf in rtf.h.
 
 #include "platform/richtext/numbering.h"
+#include "platform/richtext/pagesettings.h"
 #include "platform/richtext/records.h"
 #include "platform/rtf/rtf.h"
 #include "platform/rtf/keywords.h"
@@ -74,6 +75,7 @@ struct CharState {
     std::uint32_t effects = 0;  // CFE_PROTECTED, CFE_SMALLCAPS, CFE_ALLCAPS, CFE_OUTLINE ... (hidden: above)
     int weight = 0;             // 0: as \b says; else our own weight word
     int underlineColor = -1;    // \ulc: colour table index; -1 automatic
+    int lang = -1;              // \lang; -1: the \deflang language
     bool operator==(const CharState&) const = default;
 };
 
@@ -255,6 +257,9 @@ private:
     // ---- table rows (reader_rows.cpp)
     // Handles the words of rows, cells and their borders in the body; false for any other word.
     bool rowWord(Kw kw, std::int32_t param);
+    // ---- the document's page (reader_page.cpp)
+    bool pageWord(Kw kw, std::int32_t param);
+    void finishPage();
     void contentInRow();  // before any content: opens or ends the row, writes its pending marks
     void openRow();
     void cellMark();
@@ -273,6 +278,8 @@ private:
     Tokenizer tokenizer_;
     QTextCursor& cursor_;
     std::vector<GroupState> stack_;
+    PageSettings page_;
+    bool pageRead_ = false;  // the file gives its page
     int overflowDepth_ = 0;   // groups opened beyond kMaxGroupDepth, skipped whole
     bool starPending_ = false;
     int skipFallback_ = 0;    // fallback characters of \u still to skip
@@ -285,6 +292,7 @@ private:
 
     int ansiCodePage_ = 1252;
     int defaultFont_ = 0;
+    int defaultLang_ = 0;  // \deflang; 0: none given
     std::map<int, FontEntry> fonts_;
     std::vector<std::optional<QColor>> colors_;
     std::map<int, Style> styles_;

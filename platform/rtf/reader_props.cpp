@@ -58,6 +58,9 @@ bool Reader::property(Kw kw, std::int32_t param, bool hasParam) {
     case Kw::up: ch.offsetHalfPoints = hasParam ? std::clamp(param, -3276, 3276) : 6; return true;
     case Kw::dn: ch.offsetHalfPoints = -(hasParam ? std::clamp(param, -3276, 3276) : 6); return true;
     case Kw::cf: ch.textColor = std::clamp(param, -1, kMaxTableEntries); return true;
+    case Kw::lang:
+        if (hasParam) ch.lang = std::clamp(param, 0, 0xFFFF);
+        return true;
     case Kw::cb:
     case Kw::highlight:
     case Kw::chcbpat: ch.backColor = std::clamp(param, -1, kMaxTableEntries); return true;
@@ -175,6 +178,8 @@ QTextCharFormat Reader::charFormat(const CharState& state) {
     else cf.dwEffects |= CFE_AUTOBACKCOLOR;
     const bool link = state.link >= 0 && state.link < int(fields_.size());
     if (link) cf.dwEffects |= CFE_LINK;
+    cf.dwMask |= CFM_LCID;
+    cf.lcid = std::uint32_t(state.lang >= 0 ? state.lang : defaultLang_);
     effectsInto(state, cf);
 
     QTextCharFormat format;

@@ -90,7 +90,7 @@ QByteArray Writer::run() {
 }
 
 QByteArray Writer::header(const QByteArray& styleSheet) const {
-    QByteArray h("{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1029{\\fonttbl");
+    QByteArray h("{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang" + QByteArray::number(kDocumentLanguage) + "{\\fonttbl");
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
         const FontKey& f = fonts_[i];
         static const char* families[] = {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor"};
@@ -123,7 +123,9 @@ QByteArray Writer::header(const QByteArray& styleSheet) const {
     h += '}';
     h += styleSheet;
     h += listTables();
-    h += "{\\*\\generator Quillex;}\\viewkind4\\uc1\r\n";
+    h += "{\\*\\generator Quillex;}";
+    h += pageWords(pageSettings(document_));
+    h += "\\viewkind4\\uc1\r\n";
     return h;
 }
 
@@ -297,6 +299,8 @@ CHARFORMAT2 Writer::characterProperties(const QTextCharFormat& format) {
     next.offsetHalfPoints = int(std::lround(cf.yOffset / 10.0));
     next.textColor = (cf.dwEffects & CFE_AUTOCOLOR) ? 0 : colorIndex(cf.crTextColor);
     next.backColor = (cf.dwEffects & CFE_AUTOBACKCOLOR) ? 0 : colorIndex(cf.crBackColor);
+    // The document's language is the \deflang written in the header: a run of it says nothing.
+    next.lang = cf.lcid <= 0xFFFF && cf.lcid != std::uint32_t(kDocumentLanguage) ? int(cf.lcid) : 0;
 
     WrittenChar& w = written_;
     if (next.font != w.font) word("f", next.font);
@@ -312,6 +316,7 @@ CHARFORMAT2 Writer::characterProperties(const QTextCharFormat& format) {
     }
     if (next.textColor != w.textColor) word("cf", next.textColor);
     if (next.backColor != w.backColor) word("highlight", next.backColor);
+    if (next.lang != w.lang) word("lang", next.lang ? next.lang : kDocumentLanguage);
     characterEffects(cf, next);
     w = next;
     return cf;

@@ -1,6 +1,7 @@
 #pragma once
 // The RTF writer's state, shared by writer*.cpp. The public entry point is writeRtf in rtf.h.
 
+#include "platform/richtext/pagesettings.h"
 #include "platform/richtext/records.h"
 #include "platform/rtf/rtf.h"
 #include "platform/richtext/stylesheet.h"
@@ -23,6 +24,7 @@
 namespace richedit::rtf {
 
 inline constexpr int kDocumentCodePage = 1250;  // \ansicpg of what we write
+inline constexpr int kDocumentLanguage = 1029;  // \deflang of what we write: Czech
 
 // The character properties as last written: the writer emits only what changes.
 struct WrittenChar {
@@ -39,6 +41,7 @@ struct WrittenChar {
     std::uint32_t effects = 0;  // the kStoredCharEffects bits
     int weight = 400;
     int underlineColor = 0;  // colour table index; 0 automatic
+    int lang = 0;            // \lang; 0: the document's \deflang
     bool operator==(const WrittenChar&) const = default;
 };
 
@@ -74,6 +77,9 @@ struct FontKey {
         return std::tie(face, charset, pitchAndFamily) < std::tie(o.face, o.charset, o.pitchAndFamily);
     }
 };
+
+// The document-format words of a page (\paperw .. \margb, \landscape).
+QByteArray pageWords(const PageSettings& page);
 
 class Writer {
 public:

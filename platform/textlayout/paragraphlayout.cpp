@@ -329,4 +329,85 @@ void ParagraphLayout::draw(QPainter* painter, const PaintContext& context) {
     painter->restore();
 }
 
+namespace {
+
+// Draws a line word by word, each word at the place the line gives it. A recorded picture keeps a
+// justified run only as its text and width and lays it out again when it is replayed, so its words
+// (or letters) land elsewhere; words drawn one by one carry no justification and replay exactly.
+// A line holding an object is drawn whole (its objects need the document's layout). `text` and
+// `formats` are the paragraph's, the formats in order.
+void drawLineByWords(QPainter* painter, const QString& text, const QList<QTextLayout::FormatRange>& formats,
+                     const QTextLayout& layout, const QTextLine& line, QPaintDevice* device) {
+    const int end = line.textStart() + line.textLength();
+    if (QStringView(text).mid(line.textStart(), line.textLength()).contains(QChar::ObjectReplacementCharacter)) {
+        line.draw(painter, layout.position());
+        return;
+    }
+    // The first format that reaches into the line; the formats do not overlap, so their ends are in order too.
+    auto first = std::lower_bound(formats.begin(), formats.end(), line.textStart(),
+                                  [](const QTextLayout::FormatRange& f, int at) { return f.start + f.length <= at; });
+    const QPointF origin = layout.position();
+    for (int i = line.textStart(); i < end;) {
+        if (text.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < end && !text.at(j).isSpace()) ++j;
+        QTextLayout word(text.mid(i, j - i), layout.font(), device);
+        QList<QTextLayout::FormatRange> own;
+        while (first != formats.end() && first->start + first->length <= i) ++first;
+        for (auto f = first; f != formats.end() && f->start < j; ++f) {
+            const int a = std::max(f->start, i), b = std::min(f->start + f->length, j);
+            if (a < b) own.append({a - i, b - a, f->format});
+        }
+        word.setFormats(own);
+        word.beginLayout();
+        QTextLine wordLine = word.createLine();
+        if (wordLine.isValid()) wordLine.setNumColumns(j - i);
+        word.endLayout();
+        if (wordLine.isValid())
+            word.draw(painter, QPointF(origin.x() + line.cursorToX(i), origin.y() + line.y() + line.ascent() - wordLine.ascent()));
+        i = j;
+    }
+}
+
+}  // namespace
+
+void ParagraphLayout::drawLines(QPainter* painter, const QPalette& palette, int from, int to) const {
+    QTextDocument* doc = document();
+    const bool byWords = painter->device() && painter->device()->devType() == QInternal::Picture;
+    painter->save();
+    painter->setPen(palette.color(QPalette::Text));
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        const QTextLayout* layout = placedLayout(block);
+        if (!layout) continue;
+        if (isTableRow(block.blockFormat())) {
+            layout->draw(painter, QPointF(0, 0));
+            drawRowBorders(painter, block, layout);
+            continue;
+        }
+        const bool justified = layout->textOption().alignment() & Qt::AlignJustify;
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+        if (byWords && justified) {
+            text = block.text();
+            formats = block.textFormats();
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int start = block.position() + line.textStart();
+            if (start < from) continue;
+            if (start >= to) break;
+            // The last line and a line ended by a forced break are not stretched: they replay as drawn.
+            const int lineEnd = line.textStart() + line.textLength();
+            const bool stretched = byWords && justified && i + 1 < layout->lineCount() &&
+                                   !(lineEnd > 0 && text.at(lineEnd - 1) == QChar::LineSeparator);
+            if (stretched) drawLineByWords(painter, text, formats, *layout, line, paintDevice());
+            else line.draw(painter, layout->position());
+        }
+    }
+    painter->restore();
+}
+
 }  // namespace richedit

@@ -38,6 +38,11 @@ public:
     QRectF frameBoundingRect(QTextFrame* frame) const override;
     QRectF blockBoundingRect(const QTextBlock& block) const override;  // lays out up to the block
 
+    // Draws only the lines that begin at characters from..to-1 (a table row whole when it begins
+    // there): a printed page gets its own lines and nothing of the lines before and after it, not
+    // even clipped away. Lays out as far as `to`.
+    void drawLines(QPainter* painter, const QPalette& palette, int from, int to) const;
+
     // ---- progress ----
     bool isComplete() const { return index_.complete(); }
     void completeLayout() const;  // everything, now

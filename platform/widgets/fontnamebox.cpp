@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QSet>
 #include <QSignalBlocker>
 
 namespace platform {
@@ -49,15 +50,28 @@ QIcon kindIcon(FontKind kind) {
     return QIcon(pixmap);
 }
 
+// "Nimbus Sans [urw]" names the face "Nimbus Sans" from one foundry.
+QString withoutFoundry(QString family) {
+    if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0 && family.endsWith(QLatin1Char(']')))
+        family.truncate(foundry);
+    return family;
+}
+
 }  // namespace
 
 FontNameBox::FontNameBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     const QIcon icons[] = {kindIcon(FontKind::FixedPitch), kindIcon(FontKind::Scalable), kindIcon(FontKind::Other)};
+    // A face installed from several foundries is listed once, by its name alone ("Nimbus Sans", not
+    // "Nimbus Sans [urw]" and "Nimbus Sans [URW ]"); the name alone finds one of them.
+    QSet<QString> listed;
     for (const QString& family : QFontDatabase::families()) {
         if (QFontDatabase::isPrivateFamily(family)) continue;
-        addItem(icons[int(kindOf(family))], family);
+        const QString name = withoutFoundry(family);
+        if (listed.contains(name.toCaseFolded())) continue;
+        listed.insert(name.toCaseFolded());
+        addItem(icons[int(kindOf(family))], name);
     }
     setCurrentIndex(-1);
     connect(this, &QComboBox::activated, this, [this](int index) { emit faceChanged(itemText(index)); });
@@ -66,7 +80,7 @@ FontNameBox::FontNameBox(QWidget* parent) : QComboBox(parent) {
 QString FontNameBox::faceName() const { return currentIndex() < 0 ? QString() : currentText(); }
 
 void FontNameBox::setFaceName(const QString& name) {
-    int index = findText(name, Qt::MatchFixedString);  // face names compare without regard to case
+    int index = findText(withoutFoundry(name), Qt::MatchFixedString);  // face names compare without regard to case
     for (const QString& substitute : QFont::substitutes(name)) {
         if (index >= 0) break;
         index = findText(substitute, Qt::MatchFixedString);

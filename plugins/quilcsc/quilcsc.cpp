@@ -1,5 +1,6 @@
 // Shortcut creation: a freedesktop .desktop entry that starts the program, on the user's desktop
 // (place 0) or in the user's applications menu (place 3). The third argument is reserved.
+#include "desktopentry.h"
 #include "quillex_plugin.h"
 
 #include <QDir>
@@ -18,11 +19,12 @@ QString folderFor(unsigned char place) {
     }
 }
 
-// Exec= needs its argument quoted when it holds blanks or reserved characters.
-QString quotedExec(const QString& path) {
-    QString escaped = path;
-    for (const char* c : {"\\", "\"", "`", "$"}) escaped.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+// The icon the shortcut shows. An installed program has it in the icon theme, under the name its
+// menu entry uses; a portable one has the picture the build puts beside the executable.
+QString shortcutIcon(const QString& executable) {
+    const QString programFolder = QFileInfo(executable).absolutePath();
+    return QFileInfo::exists(programFolder + QStringLiteral("/installed")) ? QStringLiteral("quillex")
+                                                                          : programFolder + QStringLiteral("/quillex.png");
 }
 
 }  // namespace
@@ -31,8 +33,7 @@ QX_PLUGIN_EXPORT void CreateShortcut(const char* executablePath, unsigned char p
     const QString folder = folderFor(place);
     if (folder.isEmpty() || !executablePath) return;
     QDir().mkpath(folder);
-    const QString exe = QString::fromLocal8Bit(executablePath);
-    const QString icon = QFileInfo(exe).absolutePath() + QStringLiteral("/quillex.png");
+    const QString exe = QFile::decodeName(executablePath);
     QSaveFile file(folder + QStringLiteral("/quillex.desktop"));
     if (!file.open(QIODevice::WriteOnly)) return;
     const QString entry = QStringLiteral(
@@ -41,12 +42,13 @@ QX_PLUGIN_EXPORT void CreateShortcut(const char* executablePath, unsigned char p
                               "Version=1.0\n"
                               "Name=Quillex\n"
                               "Comment=Textový editor\n"
-                              "Exec=%1 %f\n"
+                              "Exec=%1\n"
                               "Icon=%2\n"
                               "Terminal=false\n"
                               "Categories=Office;WordProcessor;\n"
-                              "MimeType=application/rtf;text/rtf;text/plain;\n")
-                              .arg(quotedExec(exe), icon);
+                              "MimeType=application/rtf;text/rtf;application/x-quillex;text/plain;text/html;\n")
+                              .arg(DesktopEntryString(DesktopEntryExecArgument(exe) + QStringLiteral(" %f")),
+                                   DesktopEntryString(shortcutIcon(exe)));
     file.write(entry.toUtf8());
     if (file.commit() && place == 0) {
         // Desktops start only entries that are executable.

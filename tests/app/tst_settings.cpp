@@ -39,9 +39,12 @@ private slots:
     void firstStartUsesDefaultsAndClosingWritesTheFile() {
         qxtest::ProgramFolder folder;
         qxtest::ScopedDialogs dialogs;
+        bool spelling = false;
         {
             TMainform form;
             form.FormCreate({});
+            spelling = form.SpellCheckAvailable();  // spell checking is on by default when it can be
+            QCOMPARE(form.SpellCheckingOn, spelling);
             QCOMPARE(form.size(), QSize(969, 623));
             QCOMPARE(form.pos(), QPoint(100, 100));
             QVERIFY(!form.statusBar()->isHidden());
@@ -59,6 +62,7 @@ private slots:
                                     "\r\nautosavetimer=0\r\n"
                                     "[velikost]\r\nvyskaformu=623\r\nsirkaformu=969\r\n"
                                     "[nastaveni zobrazeni]\r\nstavradek=1\r\npravitko=1\r\nbarva programu=-16777201\r\n"
+                                    "pravopis=" + QByteArray(spelling ? "1" : "0") + "\r\n"
                                     "[nastaveni upravy]\r\nzalomeni radku=1\r\nkolikrat zpet=100\r\n"
                                     "[nastaveni na plose]\r\nbod1=100\r\nbod2=100\r\n";
         QCOMPARE(readConfig(folder), expected);

@@ -1,7 +1,9 @@
 #pragma once
 // Reading printed PDF files with poppler's tools, as a user would look at the pages.
 
+#include <QList>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QString>
@@ -39,10 +41,9 @@ inline QString title(const QString& path) {
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
-// The text of page `page` (1-based) below `top` points, whitespace-simplified. The PDF printer's
-// printable area begins 12 points down; text extraction ignores clipping, and the engine draws the
-// line above a page's first line too, clipped away, so the text is read from the printable area only.
-inline QString pageText(const QString& path, int page, int top = 12) {
+// The text of page `page` (1-based) below `top` points, whitespace-simplified. Text extraction
+// ignores clipping: whatever was drawn on the page, seen or not, is read.
+inline QString pageText(const QString& path, int page, int top = 0) {
     return run(QStringLiteral("pdftotext"),
                {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
                 QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-x"), QStringLiteral("0"), QStringLiteral("-y"),
@@ -57,6 +58,39 @@ inline QStringList pageStarts(const QString& path) {
     const int pages = pageCount(path);
     for (int page = 1; page <= pages; ++page) starts << pageText(path, page).section(QLatin1Char(' '), 0, 0);
     return starts;
+}
+
+// A word as pdftotext finds it: its page (1-based), its box in points from the page's top-left
+// corner, and its text.
+struct Word {
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+
+// Every word of every page, in reading order; the page size comes with each page.
+inline QList<Word> words(const QString& path, QList<QSizeF>* pageSizes = nullptr) {
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                                                           QStringLiteral("-")});
+    static const QRegularExpression item(QStringLiteral(
+        "<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Word> found;
+    int page = 0;
+    for (const QRegularExpressionMatch& m : item.globalMatch(html)) {
+        if (!m.captured(1).isEmpty()) {
+            ++page;
+            if (pageSizes) pageSizes->append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+            continue;
+        }
+        QString text = m.captured(7);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        found.append({page, QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
+                                   QPointF(m.captured(5).toDouble(), m.captured(6).toDouble())),
+                      text});
+    }
+    return found;
 }
 
 }  // namespace pdfcheck

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the printing tests: documents of numbered lines, and the page breaks the printer's
-// layout makes in them.
+// layout makes in them inside the document's margins.
 
 #include "editing/QxRichEdit.h"
 #include "platform/printer/printer.h"
@@ -25,7 +25,12 @@ inline int linesPerPage(TQxRichEdit& editor) {
     richedit::Engine& engine = editor.HandleNeeded();
     richedit::FORMATRANGE range;
     range.hdcTarget = printer.Handle();
-    range.rc = {0, 0, caps.horzRes * 1440 / caps.logPixelsX, caps.vertRes * 1440 / caps.logPixelsY};
+    // The printed area: inside the document's margins, within the printable area.
+    const richedit::PageSettings page = engine.pageSettings();
+    const QRect area = platform::textArea(caps, QMargins(page.marginLeft, page.marginTop, page.marginRight, page.marginBottom));
+    const auto twipsX = [&](int x) { return int(qint64(x) * 1440 / caps.logPixelsX); };
+    const auto twipsY = [&](int y) { return int(qint64(y) * 1440 / caps.logPixelsY); };
+    range.rc = {twipsX(area.left()), twipsY(area.top()), twipsX(area.right() + 1), twipsY(area.bottom() + 1)};
     range.rcPage = range.rc;
     range.chrg = {0, -1};
     const int next = engine.formatRange(&range, false);

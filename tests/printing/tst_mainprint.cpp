@@ -71,24 +71,32 @@ private slots:
         QCOMPARE(pdfcheck::pageStarts(f.pdf).value(1), QStringLiteral("L%1").arg(printfixture::linesPerPage(*f.form.editor) + 1, 4, 10, QChar('0')));
     }
 
-    void pageSetupKeepsMarginsWithoutApplyingThem() {
+    // The dialog shows the document's margins; narrower ones put more lines on a page, and the
+    // document remembers them.
+    void pageSetupChangesTheDocumentsMargins() {
         Fixture f;
         fillLines(*f.form.editor, 200);
+        f.form.editor->SetModified(false);
         const int before = printfixture::linesPerPage(*f.form.editor);
         f.dialogs->answerPageSetup();
         f.form.vzhledstrnky1Click();
-        QCOMPARE(f.dialogs->lastPageSetupShown().marginLeft, 2500);
+        const bool metric = f.dialogs->lastPageSetupShown().units == platform::MeasureUnits::HundredthsOfMillimetre;
+        QCOMPARE(f.dialogs->lastPageSetupShown().marginLeft, metric ? 2500 : 980);
         QCOMPARE(f.dialogs->lastPageSetupShown().pageWidth, 21000);
         QCOMPARE(f.dialogs->lastPageSetupShown().pageHeight, 29700);
-        f.dialogs->answerPageSetup([](platform::PageSetupState& s) {
-            s.marginLeft = s.marginTop = s.marginRight = s.marginBottom = 1000;
+        QVERIFY(!f.form.editor->Modified());  // OK on unchanged values changes nothing
+        const int tenMm = metric ? 1000 : 400;  // 10 mm, or 0.4 in
+        f.dialogs->answerPageSetup([tenMm](platform::PageSetupState& s) {
+            s.marginLeft = s.marginTop = s.marginRight = s.marginBottom = tenMm;
         });
         f.form.ToolButton21->click();
-        QCOMPARE(printfixture::linesPerPage(*f.form.editor), before);
+        QVERIFY(f.form.editor->Modified());
+        QVERIFY(printfixture::linesPerPage(*f.form.editor) > before);
+        QCOMPARE(f.form.editor->HandleNeeded().pageSettings().marginLeft, metric ? 567 : 576);
         f.dialogs->cancelPageSetup();
         f.form.vzhledstrnky1Click();
-        QCOMPARE(f.dialogs->lastPageSetupShown().marginLeft, 1000);
-        QCOMPARE(f.dialogs->lastPageSetupShown().marginBottom, 1000);
+        QCOMPARE(f.dialogs->lastPageSetupShown().marginLeft, tenMm);
+        QCOMPARE(f.dialogs->lastPageSetupShown().marginBottom, tenMm);
         QVERIFY(f.dialogs->unexpected().isEmpty());
     }
 

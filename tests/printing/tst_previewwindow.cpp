@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <unistd.h>
 
@@ -157,13 +158,14 @@ private slots:
         QVERIFY(f.dialogs->lastPrintShown().maxPage >= 120);
     }
 
+    // Nothing to print: the preview says so, and no print dialog opens.
     void emptyDocument() {
         Fixture f(0);
         QCOMPARE(f.preview.pd->PageCount(), 0);
         QCOMPARE(f.preview.StatusPanels[0]->text(), QStringLiteral("0 pages"));
-        f.dialogs->answerPrint();
+        f.dialogs->expectMessage();
         f.preview.Print1Click();
-        QVERIFY(!f.dialogs->lastPrintShown().allowPageNums);
+        QCOMPARE(f.dialogs->messages(), QStringList{QStringLiteral("Není co tisknout.")});
         QVERIFY(!QFile::exists(f.pdf));
         QVERIFY(f.dialogs->unexpected().isEmpty());
     }
@@ -213,6 +215,10 @@ private slots:
         TfrmMain next(&editor, nullptr);
         next.FormActivate();
         QCOMPARE(next.size(), QSize(700, 500));
+        // Activated again after the user resized it, the window keeps its new size.
+        next.resize(800, 560);
+        next.FormActivate();
+        QCOMPARE(next.size(), QSize(800, 560));
         next.reject();
 
         // A folder that cannot be written: the message, and the window still closes.
@@ -225,6 +231,49 @@ private slots:
         QFile::setPermissions(folder.file(QStringLiteral("config")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(readOnly.isHidden());
         QCOMPARE(dialogs->messages(), QStringList({QStringLiteral("Nelze uložit konfiguraci")}));
+    }
+
+    // The keys scroll the pages; Ctrl with plus, minus or the wheel changes the scale ("Use Scale");
+    // the options panel with its scale modes comes from the menu.
+    void keysScrollAndScale() {
+        Fixture f(3);
+        f.preview.resize(700, 500);
+        f.preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.preview));
+        TQxPreviewControl& pd = *f.preview.pd;
+        QScrollBar* bar = pd.verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(&pd, Qt::Key_PageDown);
+        const int page = bar->value();
+        QVERIFY(page > 0);
+        QTest::keyClick(&pd, Qt::Key_Up);
+        QVERIFY(bar->value() < page && bar->value() > 0);
+        QTest::keyClick(&pd, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(&pd, Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
+
+        const std::uint32_t pageWidth = pd.Options().Scale();
+        QTest::keyClick(&pd, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(pd.Options().ScaleMode(), TQxPreviewScaleMode::smScale);
+        QVERIFY(pd.Options().Scale() < pageWidth);
+        QCOMPARE(f.preview.cbScaleMode->currentText(), QStringLiteral("Use Scale"));
+        const std::uint32_t smaller = pd.Options().Scale();
+        QWheelEvent wheel(QPointF(50, 50), pd.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pd.viewport(), &wheel);
+        QVERIFY(pd.Options().Scale() > smaller);
+        QCOMPARE(bar->value(), 0);  // the wheel scaled, it did not scroll
+
+        QVERIFY(!f.preview.pnlBottom->isVisible());
+        f.preview.mnuOptionsPanel->trigger();
+        QVERIFY(f.preview.pnlBottom->isVisible());
+        f.preview.cbScaleMode->setCurrentIndex(int(TQxPreviewScaleMode::smFullPage));
+        emit f.preview.cbScaleMode->activated(int(TQxPreviewScaleMode::smFullPage));
+        QCOMPARE(pd.Options().ScaleMode(), TQxPreviewScaleMode::smFullPage);
+        f.preview.mnuOptionsPanel->trigger();
+        QVERIFY(!f.preview.pnlBottom->isVisible());
+        f.preview.reject();
     }
 
     // The main window's command opens a fresh modal window each time.

@@ -7,6 +7,7 @@
 #include "editing/QxTextAttributes.h"
 #include "platform/widgets/colorbutton.h"
 #include "platform/widgets/folderfield.h"
+#include "platform/widgets/fontnamebox.h"
 #include "platform/widgets/spinfields.h"
 #include "settings/nastprog.h"
 #include "settings/underlinelist.h"
@@ -21,10 +22,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
+#include <QSet>
+
+#include <algorithm>
 #include <functional>
 
 using qxtest::ShownMainform;
@@ -343,6 +348,45 @@ private slots:
         QVERIFY(f.form.preskrknute->isChecked());
     }
 
+    // Every setting of the tab goes to the default format: the text typed afterwards has all of them,
+    // and the preview showed each as it was chosen.
+    void everyFontSettingReachesTheDefaultFormatAndThePreview() {
+        ShownMainform f;
+        bool underlineShown = false, strikeShown = false, backShown = false;
+        QVERIFY(inDialog([&] { f.form.Psmo1Click(); }, [&](Tnastaveni& d) {
+            const auto look = [&] { return d.nahledpisma->grab().toImage(); };
+            choose(d.Stylpisma, 2);
+            choose(d.velpisma, d.velpisma->findText(QStringLiteral("16")));
+            d.bpisma->setSelectedColor(0x00FF0000);
+            QImage before = look();
+            d.CheckBox3->click();
+            underlineShown = look() != before;
+            before = look();
+            d.CheckBox4->click();
+            strikeShown = look() != before;
+            d.bppisma->setSelectedColor(0x0000FFFF);  // yellow
+            const QImage image = look();
+            for (int y = 0; y < image.height() && !backShown; ++y)
+                for (int x = 0; x < image.width() && !backShown; ++x) backShown = image.pixelColor(x, y) == QColor(Qt::yellow);
+            d.Button1->click();
+            d.f2ok->click();
+        }));
+        QVERIFY(underlineShown);
+        QVERIFY(strikeShown);
+        QVERIFY(backShown);
+        f.form.editor->setFocus();
+        QTest::keyClicks(f.form.editor, QStringLiteral("abc"));
+        f.select(0, 3);
+        TQxTextAttributes& typed = f.form.editor->SelAttributes();
+        QVERIFY(typed.Style().testFlag(TFontStyle::Italic));
+        QVERIFY(!typed.Style().testFlag(TFontStyle::Bold));
+        QVERIFY(typed.Style().testFlag(TFontStyle::StrikeOut));
+        QCOMPARE(typed.UnderlineType(), 1);
+        QCOMPARE(typed.Size(), 16);
+        QCOMPARE(typed.Color(), platform::ColorValue(0x00FF0000));
+        QCOMPARE(typed.BackColor(), platform::ColorValue(0x0000FFFF));
+    }
+
     void theFontTabShowsThePreviewsColoursAndHeight() {
         ShownMainform f;
         QVERIFY(inDialog([&] { f.form.Psmo1Click(); }, [&](Tnastaveni& d) {
@@ -374,6 +418,37 @@ private slots:
         QCOMPARE(image.pixelColor(1, 1), QColor(Qt::white));            // the item's background
     }
 
+    // Closed, the list shows the chosen picture and the whole text; the font list names each face once.
+    void theFontTabShowsWholeItems() {
+        ShownMainform f;
+        QVERIFY(inDialog([&] { f.form.Psmo1Click(); }, [&](Tnastaveni& d) {
+            d.CheckBox3->click();
+            QCOMPARE(d.ComboBox1->currentText(), QStringLiteral("Bitmap 1"));
+            const QFontMetrics metrics(d.ComboBox1->font());
+            QVERIFY(d.ComboBox1->width() >= 2 + 110 + 8 + metrics.horizontalAdvance(QStringLiteral("Bez podtržení")));
+            const QImage closed = d.ComboBox1->grab().toImage();
+            int longestBlackRun = 0;
+            for (int y = 0; y < closed.height(); ++y)
+                for (int x = 0, run = 0; x < closed.width(); ++x) {
+                    run = closed.pixelColor(x, y) == QColor(Qt::black) ? run + 1 : 0;
+                    longestBlackRun = std::max(longestBlackRun, run);
+                }
+            QVERIFY(longestBlackRun >= 60);  // the solid line of "Bitmap 1"
+
+            // Without "Arial CE" the list falls back to what the system gives for Arial, by its name alone.
+            QVERIFY(!d.pismonp->faceName().isEmpty());
+            QSet<QString> faces;
+            for (int i = 0; i < d.pismonp->count(); ++i) {
+                const QString face = d.pismonp->itemText(i);
+                QVERIFY2(!face.contains(QLatin1String(" [")), qPrintable(face));
+                QVERIFY2(!faces.contains(face.toCaseFolded()), qPrintable(face));
+                faces.insert(face.toCaseFolded());
+            }
+            QVERIFY(d.zlevaod->width() >= QFontMetrics(d.zlevaod->font()).horizontalAdvance(QStringLiteral("1,46666666666667")));
+            QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        }));
+    }
+
     void enterConfirmsAndTheCloseBoxCancels() {
         ShownMainform f;
         f.form.Timer2->setInterval(120000);
@@ -387,6 +462,62 @@ private slots:
             QTest::keyClick(d.zpetkrat, Qt::Key_Return);
         }));
         QCOMPARE(f.form.Timer2->interval(), 180000);
+    }
+
+    // Enter is OK from every control of every tab: never a shortcut, never the font button, and
+    // the editable lists and the preview do not keep it for themselves.
+    void enterIsOkWhereverTheFocusIs_data() {
+        QTest::addColumn<int>("tab");
+        for (int tab = 0; tab < 4; ++tab) QTest::newRow(qPrintable(QStringLiteral("tab %1").arg(tab))) << tab;
+    }
+    void enterIsOkWhereverTheFocusIs() {
+        QFETCH(int, tab);
+        ShownMainform f(QStringLiteral("text"));
+        QStringList notConfirmed;
+        int controls = 0;
+        const int defaultSize = f.form.editor->DefaultAttributes().Size();
+        for (int i = 0;; ++i) {
+            QString name;
+            bool last = false;
+            bool confirmed = false;
+            f.form.Timer2->setInterval(120000);
+            QVERIFY(inDialog([&] { f.form.Monosti1Click(); }, [&](Tnastaveni& d) {
+                d.activateWindow();
+                QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; }));
+                // Click the tab, then a control on it, as a user does.
+                QTabBar* bar = d.PageControl1->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+                QList<QWidget*> targets;
+                for (QWidget* w : d.PageControl1->widget(tab)->findChildren<QWidget*>())
+                    if (w->focusPolicy() != Qt::NoFocus && w->isVisible() && w->isEnabled() && !w->focusProxy()) targets << w;
+                last = i + 1 >= targets.size();
+                if (i >= targets.size()) return;
+                QWidget* target = targets[i];
+                name = target->objectName().isEmpty() ? QString::fromLatin1(target->metaObject()->className()) : target->objectName();
+                target->setFocus(Qt::MouseFocusReason);
+                d.SpinEdit1->setFieldValue(3);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                confirmed = !d.isVisible() && d.result() == QDialog::Accepted;
+            }));
+            if (name.isEmpty()) break;
+            ++controls;
+            if (!confirmed || f.form.Timer2->interval() != 180000) notConfirmed << name;
+            if (last) break;
+        }
+        QVERIFY(controls > 0);
+        QVERIFY2(notConfirmed.isEmpty(), qPrintable(notConfirmed.join(QStringLiteral(", "))));
+        QVERIFY(f.dialogs->unexpected().isEmpty());  // no shortcut library was called
+        QCOMPARE(f.form.editor->DefaultAttributes().Size(), defaultSize);  // nor the font applied
+    }
+
+    void theShortcutButtonsAnswerToSpace() {
+        ShownMainform f;
+        f.dialogs->expectMessage();
+        QVERIFY(inDialog([&] { f.form.Monosti1Click(); }, [&](Tnastaveni& d) {
+            d.start->setFocus();
+            QTest::keyClick(d.start, Qt::Key_Space);
+        }));
+        QCOMPARE(f.dialogs->messages(), QStringList{QStringLiteral("dynamická knihovna quilcsc.dll nenalezena")});
     }
 
     void decimalFieldStepsAndRefusesLetters() {

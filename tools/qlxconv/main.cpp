@@ -31,7 +31,12 @@ void printToPdf(TQxRichEdit& editor, const QString& output) {
     printer.SetPdfOutputFile(output);
     TfrmMain preview(&editor, nullptr);
     preview.FormCreate();
-    if (preview.pd->PageCount() == 0) throw platform::EPrinter(QStringLiteral("The document has no pages to print"));
+    if (preview.pd->PageCount() == 0) {
+        // A document without text (only drawings or equations we do not show) is one blank page.
+        printer.BeginDoc();
+        printer.EndDoc();
+        return;
+    }
     TQxPreviewPrinter previewPrinter;
     previewPrinter.SetPrinter(&printer);
     previewPrinter.SetPrintPreview(preview.pd);

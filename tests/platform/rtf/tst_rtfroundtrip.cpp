@@ -156,6 +156,9 @@ void TestRtfRoundTrip::characterAttributes_data() {
     courier.bCharSet = EASTEUROPE_CHARSET;
     courier.bPitchAndFamily = 0x31;
     QTest::newRow("fixed-pitch face") << courier << czech;
+    CHARFORMAT2 english = effect(CFM_LCID, 0);
+    english.lcid = 1033;
+    QTest::newRow("language") << english << QStringLiteral("The house");
     CHARFORMAT2 cyrillic = effect(CFM_FACE | CFM_CHARSET, 0);
     setFaceName(cyrillic, QStringLiteral("Times New Roman"));
     cyrillic.bCharSet = 204;
@@ -198,6 +201,8 @@ void TestRtfRoundTrip::characterAttributes() {
         if (!(want.dwEffects & CFE_AUTOCOLOR)) QCOMPARE(got.crTextColor, want.crTextColor);
         if (!(want.dwEffects & CFE_AUTOBACKCOLOR)) QCOMPARE(got.crBackColor, want.crBackColor);
         QCOMPARE(int(got.yOffset), int(want.yOffset));
+        // No language is the document's, which the writer names Czech.
+        QCOMPARE(got.lcid ? got.lcid : 1029u, want.lcid ? want.lcid : 1029u);
     }
 }
 
