@@ -13,6 +13,7 @@
 #include "platform/shell.h"
 #include "platform/spelling/checker.h"
 #include "platform/spelling/personalwordlist.h"
+#include "recovery/recoverykeeper.h"
 
 #include <QCloseEvent>
 #include <QStatusTipEvent>
@@ -47,7 +48,9 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     layout->setSpacing(0);
     editor = new TQxRichEdit(central);
     editor->setObjectName(QStringLiteral("editor"));
-    editor->SetLines(std::make_unique<TQxRichEditStrings>(*editor));
+    auto store = std::make_unique<TQxRichEditStrings>(*editor);
+    DocumentStore = store.get();
+    editor->SetLines(std::move(store));
     layout->addWidget(buildRuler(central));
     layout->addWidget(editor, 1);
     setCentralWidget(central);
@@ -73,9 +76,10 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     editor->OnMouseDown = [this](QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint position) {
         editorMouseDown(sender, button, shift, position);
     };
-    editor->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) { editorKeyDown(sender, key, shift); };
+    trackSelection();
     editor->OnFormatKey = [this](QObject*) { UpdateFormatControls(); };
     ConnectDocumentLoading();
+    StartRecoveryCopies();
     editor->setFocus();
 }
 
@@ -90,29 +94,30 @@ void TMainform::FormCreate(const QStringList& arguments) {
     if (auto* app = platform::Application::instance())
         app->setExceptionHandler([this](QObject* sender, const platform::Error& e) { LogUnexpectedError(sender, e); });
     ProgramDir = platform::executableDir();
-    // One argument is a document to open. A document that cannot be read is reported and start-up
-    // goes on; the path is taken only when the read succeeded, so a later save cannot write the empty
-    // document over the file that failed to load.
-    if (arguments.size() == 1) {
+    // Work left by a program that ended unexpectedly comes first. A document named on the command
+    // line then opens in a window of its own, so that neither is lost.
+    const bool restored = OfferRecoveryCopies();
+    // One argument is a document to open, read by its content as "all files" reads it: RTF formatted,
+    // anything else as plain text. A document that cannot be read is reported and start-up goes on;
+    // the path is taken only when the read succeeded, so a later save cannot write the empty document
+    // over the file that failed to load.
+    if (arguments.size() == 1 && restored) {
+        OpenInAnotherWindow(arguments.first());
+    } else if (arguments.size() == 1) {
         const QString path = arguments.first();
-        auto load = [&] {
-            RememberDocumentBeforeLoad();
-            editor->Lines()->LoadFileReadingOn(path);  // a big document reads on after the first paint
+        if (ReadDocumentFile(path, false)) {
             DocumentPath = path;
             setWindowTitle(windowTitle() + QStringLiteral("-") + path);
             editor->repaint();
-            editor->SetModified(false);
-        };
-        if (auto* app = platform::Application::instance()) app->guarded(this, load);
-        else load();
+        }
     }
     FlatMenuActive = platform::osVersion().minor != 10;
-    editor->SetModified(false);
+    editor->SetModified(restored);  // a restored document is unsaved work
     LoadSettings();
     ClipartDir = ProgramDir + QStringLiteral("clipart/");
     StartRulerBinding();
     RefreshCountPanelsAfterPaint();
-    editor->SetModified(false);
+    editor->SetModified(restored);
     Timer1->start();
 }
 

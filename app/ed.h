@@ -5,6 +5,7 @@
 // declares them all.
 
 #include "app/wordcount.h"
+#include "documents/QxDocumentFormat.h"
 #include "platform/colorvalue.h"
 #include "ruler/QxRuler.h"
 #include "platform/printer/printersetup.h"
@@ -21,9 +22,13 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TQxFileError;
 class TQxRichEdit;
+class TQxRichEditStrings;
 class TSpellMarker;
 class TfrmMain;
+class TQxRecoveryKeeper;
+struct TQxRecoveryCopy;
 
 namespace spelling {
 class Checker;
@@ -60,6 +65,7 @@ public:
     QToolBar* ToolBar2 = nullptr;
     TQxRuler* ruler = nullptr;
     TQxRichEdit* editor = nullptr;
+    TQxRichEditStrings* DocumentStore = nullptr;  // the editor's line store
 
     // menu bar
     QMenu* Soubor1 = nullptr;
@@ -71,7 +77,7 @@ public:
     QMenu* Vlozit1 = nullptr;
     QAction *Datum1 = nullptr, *Obrzek1 = nullptr, *Dal2 = nullptr;
     QMenu* Najit1 = nullptr;
-    QAction *Najtvtextu1 = nullptr, *Nahradittext1 = nullptr;
+    QAction *Najtvtextu1 = nullptr, *Nahradittext1 = nullptr, *Najitdalsi1 = nullptr, *Najitpredchozi1 = nullptr;
     QMenu* Nastaveni1 = nullptr;
     QAction *Psmo1 = nullptr, *Barvapsma1 = nullptr, *Barvapozadpsma1 = nullptr, *Monosti1 = nullptr;
     QMenu* Napoveda1 = nullptr;
@@ -133,6 +139,11 @@ public:
     void Timer1Timer();
     void Timer2Timer();  // caret position, character count, word count, in that order
     void LogUnexpectedError(QObject* sender, const platform::Error& error);
+    // Appends the error's line to error.log in the program's folder.
+    void AppendErrorLog(const platform::Error& error);
+    // A file that could not be read or written: its line in the log and a message naming the file
+    // and the reason.
+    void ReportFileError(const TQxFileError& error);
     void ShowAuthorInfo();
     void ShowProgramInfo();
     void ApplyHtmlSyntax();
@@ -142,9 +153,13 @@ public:
     // The filter indexes last chosen in the open and save dialogs (1-based; kept after a cancel).
     int OpenType = 1;
     int SaveType = 1;
-    // Whether the current document was read as plain text (an RTF file opened with "all files" and
-    // shown formatted is saved as RTF again).
-    bool DocumentReadAsPlainText = false;
+    // The form the current document is stored in; every save writes it (save as may change it).
+    TQxDocumentFormat DocumentFormat;
+    // Whether the document is an HTML page (opened or saved with the HTML type): its colouring is
+    // applied again after every save.
+    bool DocumentIsHtml = false;
+    // Whether a failed autosave has been reported; no other report until a save succeeds.
+    bool AutosaveFailureShown = false;
     QString SaveFolder;  // initial folder of the save dialog
     platform::ColorValue WindowColor = platform::clBtnFace;  // the window's background colour
     bool AutosaveEnabled = false;  // whether the autosave timer runs (it never ticks with interval 0)
@@ -174,6 +189,8 @@ public:
     void Najtvtextu2Click();
     void Nahradittext1Click();
     void Nahradittext2Click();
+    void NajitdalsiClick(bool forward);  // F3, Shift+F3: the last search again
+    void editorTextNotFound();  // a search found nothing: the hint panel says so
     void Vybratve1Click();
     void undoClick();
     void Zpt2Click();
@@ -244,7 +261,8 @@ public:
     // nothing to the document.
     void UpdateFormatControls();
     void editorMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, QPoint Position);
-    void editorKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void trackSelection();
+    void RulerFollowZoom();
     // The colour the one colour dialog of the two colour commands starts from: the last one chosen.
     QColor ColorDialog1Color = Qt::black;
 
@@ -262,9 +280,18 @@ private:
     void FormCloseQuery();
     bool FormClose();  // true: the window may close
     // The saving step of the prompts: SaveDocument on the path, else SaveDocumentAs. False when
-    // nothing was saved (the dialog was cancelled); a failed save raises.
+    // nothing was saved (the dialog was cancelled, or the save failed and was reported).
     bool RunSavingStep();
-    void ReadChosenFile(const QString& fileName, bool plainTextFirst);
+    enum class SaveOrigin { Command, Autosave };
+    // Writes the document to `path` in `format`; on success that becomes the document's form and the
+    // modified flag clears. False, with the document untouched and still modified, when the user kept
+    // it from being written or the write failed (reported, once in a row for autosave).
+    bool StoreDocument(const QString& path, TQxDocumentFormat format, SaveOrigin origin);
+    // Reads the file into the editor, plain-text mode first when asked, else by its content; records
+    // its form. False after a reported failure, the document left as it was.
+    bool ReadDocumentFile(const QString& fileName, bool plainTextFirst);
+    // ReadDocumentFile, then the path and the caption.
+    bool ReadChosenFile(const QString& fileName, bool plainTextFirst);
 
     // ---- ruler and paragraph indents (ruler/ed_ruler.cpp) ----------------------------------------
 public:
@@ -300,6 +327,24 @@ private:
     void connectSettingsCommands();
     void ShowSettingsDialog(int page);
 
+    // ---- recovery copies (recovery/ed_recovery.cpp) ------------------------------------------------
+public:
+    // Writes a copy of the unsaved document apart from the user's files, removed when the work is safe.
+    std::unique_ptr<TQxRecoveryKeeper> Recovery;
+    int RecoveryInterval() const;             // seconds; 0: no copies
+    void SetRecoveryInterval(int seconds);
+    // The document was saved, or its changes given up: its recovery copy goes.
+    void RecoveryWorkSafe();
+
+private:
+    void StartRecoveryCopies();
+    // Start-up: each copy left by a program that ended unexpectedly is offered back with one
+    // question, before anything else is loaded. True when one of them is now the document.
+    bool OfferRecoveryCopies();
+    bool RestoreRecoveryCopy(const TQxRecoveryCopy& copy);
+    // Opens a document in a new main window of its own, without touching this one.
+    void OpenInAnotherWindow(const QString& path);
+
 private:
     QWidget* buildRuler(QWidget* parent);  // the ruler in its strip, bound to the editor
     void StartRulerBinding();  // start-up: formatting rectangle, initial indents, ruler placed
@@ -320,7 +365,8 @@ private:
     struct DocumentName {
         QString path;
         QString caption;
-        bool readAsPlainText = false;
+        TQxDocumentFormat format;
+        bool isHtml = false;
     };
     DocumentName DocumentBeforeLoad;
     int CountRefreshGeneration = 0;

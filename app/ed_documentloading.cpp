@@ -55,7 +55,7 @@ void TMainform::ConnectDocumentLoading() {
 void TMainform::RememberDocumentBeforeLoad() {
     // While a load runs, the document to return to is still the one from before it.
     if (editor->HandleNeeded().loading()) return;
-    DocumentBeforeLoad = {DocumentPath, windowTitle(), DocumentReadAsPlainText};
+    DocumentBeforeLoad = {DocumentPath, windowTitle(), DocumentFormat, DocumentIsHtml};
 }
 
 void TMainform::DocumentLoadFinished(bool whole) {
@@ -65,7 +65,8 @@ void TMainform::DocumentLoadFinished(bool whole) {
     } else {
         DocumentPath = DocumentBeforeLoad.path;
         setWindowTitle(DocumentBeforeLoad.caption);
-        DocumentReadAsPlainText = DocumentBeforeLoad.readAsPlainText;
+        DocumentFormat = DocumentBeforeLoad.format;
+        DocumentIsHtml = DocumentBeforeLoad.isHtml;
         const QString error = editor->HandleNeeded().loadError();
         if (!error.isEmpty()) LogUnexpectedError(editor, platform::EReadError(QStringLiteral("Failed to Load Stream")));
     }

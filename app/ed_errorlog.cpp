@@ -23,7 +23,7 @@ QString logTimestamp(const QDateTime& now) {
 
 }  // namespace
 
-void TMainform::LogUnexpectedError(QObject* /*sender*/, const platform::Error& error) {
+void TMainform::AppendErrorLog(const platform::Error& error) {
     const QString folder = platform::errorLogDir();
     QDir().mkpath(folder);  // the user's state folder may not exist yet
     QFile log(folder + QStringLiteral("error.log"));
@@ -33,6 +33,10 @@ void TMainform::LogUnexpectedError(QObject* /*sender*/, const platform::Error& e
         log.write(line.toUtf8());
         log.close();
     }
+}
+
+void TMainform::LogUnexpectedError(QObject* /*sender*/, const platform::Error& error) {
+    AppendErrorLog(error);
     platform::dialogs().message(this, QStringLiteral("Pozor, v programu došlo k nečekané chybě.\r\n"
                                                      "Informace o chybě najdete v souboru Error.log .\r\n"
                                                      "Pokud se toto chybové hlášení zobrazí vícekrát,\r\n"

@@ -36,6 +36,11 @@ void TMainform::buildMenus() {
     Konec1 = AddMenuItem(Soubor1, "Konec1", QStringLiteral("Konec"), QStringLiteral("ukončí aplikaci"),
                          ThemeIcon(QStringLiteral("application-exit"), QStringLiteral("K")), [this] { Konec1Click(); });
     Konec1->setShortcut(QKeySequence(Qt::Key_F10));
+    Nov1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    Otevt1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    uloit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Uloitjako1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    isk1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
     Upravy1 = bar->addMenu(QStringLiteral("Úpravy"));
     zpt1 = AddMenuItem(Upravy1, "zpt1", QStringLiteral("Zpět"), QStringLiteral("Vrátí zpět poslední akci"),
@@ -71,6 +76,15 @@ void TMainform::buildMenus() {
     Nahradittext1 = AddMenuItem(Najit1, "Nahradittext1", QStringLiteral("Nahradit text"),
                                 QStringLiteral("Nahradí vybraný text"),
                                 ThemeIcon(QStringLiteral("edit-find-replace"), QStringLiteral("↔")));
+    Najitdalsi1 = AddMenuItem(Najit1, "Najitdalsi1", QStringLiteral("Najít další"),
+                              QStringLiteral("Najde další výskyt hledaného textu"), {});
+    Najitpredchozi1 = AddMenuItem(Najit1, "Najitpredchozi1", QStringLiteral("Najít předchozí"),
+                                  QStringLiteral("Najde předchozí výskyt hledaného textu"), {});
+    Najtvtextu1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    // Ctrl+H is the engine's backspace elsewhere; here the replace command wins.
+    Nahradittext1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    Najitdalsi1->setShortcut(QKeySequence(Qt::Key_F3));
+    Najitpredchozi1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
     Nastaveni1 = bar->addMenu(QStringLiteral("Nastavení"));
     Psmo1 = AddMenuItem(Nastaveni1, "Psmo1", QStringLiteral("Písmo..."), QStringLiteral("Nastavení písma"),

@@ -37,6 +37,7 @@ void TMainform::LoadSettings() {
     if (autosave && Timer2->interval() > 0) Timer2->start();
     else Timer2->stop();
     AutosaveEnabled = autosave;
+    SetRecoveryInterval(profile.readInteger(kOptions, QStringLiteral("obnova"), 60));
     const QRect geometry = platform::readWindowGeometry(profile, {623, 969});
     // An installed program folder is no place for documents: the save dialog starts at home there.
     const QString saveFolder = platform::installedMode() ? QDir::homePath() + QLatin1Char('/') : ProgramDir;
@@ -59,6 +60,7 @@ void TMainform::SaveSettings() {
                          profile.writeInteger(kSize, QStringLiteral("sirkaformu"), width()) &&
                          profile.writeString(kOptions, QStringLiteral("mistosave"), SaveFolder) &&
                          profile.writeBool(kOptions, QStringLiteral("autosavetimer"), AutosaveEnabled) &&
+                         profile.writeInteger(kOptions, QStringLiteral("obnova"), RecoveryInterval()) &&
                          profile.writeBool(kView, QStringLiteral("stavradek"), !statusBar()->isHidden()) &&
                          profile.writeBool(kView, QStringLiteral("pravitko"), !ruler->isHidden()) &&
                          profile.writeInteger(kView, QStringLiteral("barva programu"), int(WindowColor)) &&

@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBandHeight = 26;
@@ -116,7 +118,7 @@ void TMainform::buildToolBars() {
     velpisma = new platform::SizeBox(b);
     velpisma->setObjectName(QStringLiteral("velpisma"));
     velpisma->setEditText(QStringLiteral("8"));
-    velpisma->setFixedWidth(42);
+    velpisma->setFixedWidth(std::max(42, velpisma->widthForDigits(3)));  // "100" shows whole
     SetHint(velpisma, QStringLiteral("Nastavení Velikosti písma"));
     connect(velpisma, &QComboBox::activated, this, [this] { velpismaClick(); });
     connect(velpisma, &platform::SizeBox::characterKey, this, [this](QChar key) { velpismaKeyPress(key); });

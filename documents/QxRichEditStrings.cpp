@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QtEndian>
 
 using namespace richedit;
 
@@ -68,7 +69,7 @@ void TQxRichEditStrings::LoadFile(const QString& fileName) {
         TConversionFormatList::Instance().ConversionForFile(fileName, TConversionKind::Import, editor_.window());
     ConversionUse use(conversion, editor_, OnConversionProgress);
     if (!conversion.OpenFile(fileName, TConversionKind::Import)) throw platform::EReadError(kFailedToLoad);
-    Load(conversion);
+    readFormat_ = Load(conversion);
 }
 
 void TQxRichEditStrings::LoadStream(QIODevice& stream) {
@@ -80,10 +81,11 @@ void TQxRichEditStrings::LoadStream(QIODevice& stream) {
     Load(conversion);
 }
 
-void TQxRichEditStrings::Load(TQxConversion& conversion) {
+TQxDocumentFormat TQxRichEditStrings::Load(TQxConversion& conversion) {
     Engine& engine = editor_.HandleNeeded();
     const TRichStreamModes modes = editor_.StreamMode();
     const Transfer transfer = ChooseFormat(conversion);
+    TQxDocumentFormat read;
 
     const auto streamIn = [&](Transfer as, std::uint32_t extraFlags) {
         const std::uint32_t format = as == Transfer::Rich ? SF_RTF : SF_TEXT;
@@ -96,6 +98,7 @@ void TQxRichEditStrings::Load(TQxConversion& conversion) {
             return reader(buffer, count, transferred);
         };
         engine.streamIn(format | extraFlags, stream);
+        read = reader.SourceFormat();
         return stream.dwError;
     };
 
@@ -113,6 +116,7 @@ void TQxRichEditStrings::Load(TQxConversion& conversion) {
     }
     engine.exSetSel({0, 0});
     engine.scrollCaret();
+    return read;
 }
 
 void TQxRichEditStrings::LoadFileReadingOn(const QString& fileName) {
@@ -123,11 +127,15 @@ void TQxRichEditStrings::LoadFileReadingOn(const QString& fileName) {
         TConversionFormatList::Instance().ConversionForFile(fileName, TConversionKind::Import, editor_.window());
     ConversionUse use(conversion, editor_, OnConversionProgress);
     if (!conversion.OpenFile(fileName, TConversionKind::Import)) throw platform::EReadError(kFailedToLoad);
-    if (ChooseFormat(conversion) != Transfer::Rich) return Load(conversion);
+    if (ChooseFormat(conversion) != Transfer::Rich) {
+        readFormat_ = Load(conversion);
+        return;
+    }
     TQxStreamReader reader(conversion, TransferContent::RichText);
     EDITSTREAM stream;
     stream.pfnCallback = [&reader](char* buffer, int count, int& transferred) { return reader(buffer, count, transferred); };
     if (engine.streamInInBackground(stream)) {
+        readFormat_ = reader.SourceFormat();
         engine.exSetSel({0, 0});
         engine.scrollCaret();
         return;
@@ -136,7 +144,7 @@ void TQxRichEditStrings::LoadFileReadingOn(const QString& fileName) {
     if (stream.dwError != 0) throw platform::EReadError(kFailedToLoad);
     // Not RTF after all: read from the start as LoadFile does, which tries it as plain text.
     if (!conversion.Retry()) throw platform::EReadError(kFailedToLoad);
-    Load(conversion);
+    readFormat_ = Load(conversion);
 }
 
 // ---- saving -------------------------------------------------------------------------------------
@@ -199,10 +207,49 @@ void TQxRichEditStrings::SwitchTextMode(TextMode mode) {
     editor_.SetStreamFormat(TRichStreamFormat::sfPlainText);
     editor_.SetStreamMode({});
 
+    // A switch changes how the text is shown, not the text: a document with unsaved changes stays
+    // modified.
+    // modified, and the caret stays where the user was typing.
+    const bool modified = editor_.Modified();
+    const CHARRANGE selection = editor_.HandleNeeded().exGetSel();
     QBuffer memory;
     memory.open(QIODevice::ReadWrite);
     SaveStream(memory);
     memory.seek(0);
     editor_.ApplyTextMode(mode);
     LoadStream(memory);
+    editor_.SetModified(modified);
+    Engine& engine = editor_.HandleNeeded();
+    engine.exSetSel(selection);
+    engine.scrollCaret();
+}
+
+// ---- the document's own form --------------------------------------------------------------------
+
+QByteArray TQxRichEditStrings::ContentBytes(const TQxDocumentFormat& format, bool* lossless) {
+    if (lossless) *lossless = true;
+    editor_.HandleNeeded();
+    const TRichStreamFormat savedFormat = editor_.StreamFormat();
+    const TRichStreamModes savedModes = editor_.StreamMode();
+    const ScopeExit restore([&] {
+        editor_.SetStreamFormat(savedFormat);
+        editor_.SetStreamMode(savedModes);
+    });
+    QBuffer memory;
+    memory.open(QIODevice::ReadWrite);
+    if (!format.IsPlain()) {
+        if (editor_.PlainText()) throw platform::EInvalidOperation(QStringLiteral("Rich text asked of a plain-text editor"));
+        editor_.SetStreamFormat(TRichStreamFormat::sfRichText);
+        editor_.SetStreamMode({});
+        SaveStream(memory);
+        return memory.data();
+    }
+    editor_.SetStreamFormat(TRichStreamFormat::sfPlainText);
+    editor_.SetStreamMode(TRichStreamModeFlag::smUnicode);
+    SaveStream(memory);
+    const QByteArray& units = memory.data();
+    QString text(units.size() / 2, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(units.constData(), text.size(), text.data());  // the engine writes UTF-16 LE
+    if (format.lineBreaks != TLineBreakStyle::CrLf) text.replace(QStringLiteral("\r\n"), format.LineBreak());
+    return platform::encodePlainText(text, format.encoding, lossless);
 }

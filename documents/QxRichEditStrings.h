@@ -3,6 +3,7 @@
 // whole document between the control and files or streams through the conversions, switches the
 // control between rich and plain text, and reads and changes the control's display lines.
 
+#include "documents/QxDocumentFormat.h"
 #include "editing/QxLines.h"
 
 #include <QObject>
@@ -53,15 +54,25 @@ public:
     void SetAllText(const QString& text) override;
     void SetUpdating(UpdateState state) override;
 
+    // The form of the file last read by LoadFile: rich text when it was read as RTF, else plain text in
+    // the encoding it was decoded from and the line-break style it mostly used.
+    const TQxDocumentFormat& ReadFormat() const { return readFormat_; }
+    // The whole content as a file of `format` holds it, whatever the editor's mode and the transfer
+    // settings: RTF, or the text with the format's line breaks and encoding. `lossless` tells whether
+    // the encoding held every character (those it cannot hold become '?'). Rich text needs the editor
+    // in rich mode.
+    QByteArray ContentBytes(const TQxDocumentFormat& format, bool* lossless = nullptr);
+
     TConversionProgressEvent OnConversionProgress;
 
 private:
     enum class Transfer { Rich, Plain };
 
     Transfer ChooseFormat(TQxConversion& conversion) const;
-    void Load(TQxConversion& conversion);
+    TQxDocumentFormat Load(TQxConversion& conversion);
     void Save(TQxConversion& conversion);
     void ReplaceRange(int from, int to, const QString& text);
 
     TQxRichEdit& editor_;
+    TQxDocumentFormat readFormat_;
 };

@@ -33,6 +33,12 @@ std::uint32_t TQxStreamReader::operator()(char* buffer, int count, int& transfer
     }
 }
 
+TQxDocumentFormat TQxStreamReader::SourceFormat() const {
+    if (content_ == TransferContent::RichText) return TQxDocumentFormat::RichText();
+    return TQxDocumentFormat::PlainText(decoder_.Encoding().value_or(platform::TextEncoding::Utf8),
+                                        lineBreaks_.Dominant());
+}
+
 std::uint32_t TQxStreamReader::ReadRaw(char* buffer, int count, int& transferred) {
     // RTF passes as it is: its line breaks carry no meaning, and changing bytes would corrupt binary
     // picture data.
@@ -64,6 +70,7 @@ void TQxStreamReader::FillPending(int count) {
             text = decoder_.Decode(QByteArray(block.constData(), read));
         }
         converted_.clear();
+        lineBreaks_.Feed(text);
         AppendText(text);
         // A CR that ends the file is dropped.
         if (sourceEnded_) crPending_ = false;

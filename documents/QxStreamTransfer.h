@@ -8,6 +8,7 @@
 // split between two blocks), a CR that ends the file is dropped, NUL characters are dropped, and the
 // text goes to the engine in the encoding it reads (UTF-8, or UTF-16 for a Unicode transfer).
 
+#include "documents/QxDocumentFormat.h"
 #include "documents/QxTextDecoder.h"
 
 #include <QByteArray>
@@ -33,6 +34,10 @@ public:
     // is thrown.
     std::uint32_t operator()(char* buffer, int count, int& transferred);
 
+    // The form of what was read: rich text, or plain text in the encoding it was decoded from and the
+    // line-break style it mostly used.
+    TQxDocumentFormat SourceFormat() const;
+
 private:
     std::uint32_t ReadRaw(char* buffer, int count, int& transferred);
     void FillPending(int count);
@@ -47,6 +52,7 @@ private:
     TQxPlainTextDecoder decoder_;
     bool sourceEnded_ = false;
     bool crPending_ = false;   // a CR whose partner may be the next character
+    TQxLineBreakCounter lineBreaks_;
     QString converted_;        // scratch: the text of one block after the line-break rules
     QByteArray pending_;       // bytes for the engine not yet handed over
     qsizetype pendingOffset_ = 0;

@@ -1,12 +1,13 @@
-// File commands of the main window: new, open, save, save as, and the saving step of the prompts.
+// File commands of the main window: new, open, save, save as, the saving step of the prompts and the
+// reading of a document. A document keeps the form it was read in (rich text, or plain text with its
+// encoding and line breaks) and every save writes that form, whatever was chosen in earlier dialogs.
 #include "app/ed.h"
 
-#include "documents/QxConversion.h"
-#include "documents/QxConversionList.h"
+#include "documents/QxDocumentFile.h"
+#include "documents/QxRichEditStrings.h"
 
 #include "editing/QxLines.h"
 #include "editing/QxRichEdit.h"
-#include "platform/richedit/engine.h"
 #include "platform/dialogs/dialogs.h"
 
 #include <QFileInfo>
@@ -40,26 +41,58 @@ QList<platform::FileFilter> saveFilters() {
 }
 
 constexpr int kOpenTypeHtml = 4;
-constexpr int kOpenTypeAllFiles = 6;
+constexpr int kSaveTypeHtml = 4;
+constexpr int kFirstPlainSaveType = 4;
 
-// Whether a load of `fileName` in rich mode reads RTF: not a ".txt" name, and a file that the RTF
-// conversion recognises; otherwise the storage layer reads it as plain text.
-bool LoadsAsRichText(const QString& fileName) {
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) return false;
-    return TConversionFormatList::Instance().RTFConversion().IsFileFormat(fileName);
+QString unencodableQuestion(const QString& path) {
+    return QStringLiteral("Dokument „%1“ obsahuje znaky, které kódování Windows-1250 nedokáže uložit.\r\n"
+                          "Uložit ho v kódování UTF-8?")
+        .arg(path);
 }
 
 }  // namespace
 
-bool TMainform::SaveDocument(const QString& path) {
+void TMainform::ReportFileError(const TQxFileError& error) {
+    AppendErrorLog(error);
+    platform::dialogs().errorMessage(this, error.UserMessage());
+}
+
+bool TMainform::StoreDocument(const QString& path, TQxDocumentFormat format, SaveOrigin origin) {
     if (!WaitForDocument()) return false;  // a document still being read is saved whole or not at all
-    // Types 2 to 5 are plain-text kinds; "all files" only when the document was read as plain text,
-    // so that a formatted RTF file opened that way is not flattened on saving.
-    if (OpenType >= 2 && (OpenType != kOpenTypeAllFiles || DocumentReadAsPlainText)) editor->SetPlainText(true);
-    editor->Lines()->SaveFile(path);
+    // A failing autosave speaks once, then keeps trying quietly until a save succeeds again.
+    const bool quiet = origin == SaveOrigin::Autosave && AutosaveFailureShown;
+    const auto failed = [&] {
+        if (origin == SaveOrigin::Autosave) AutosaveFailureShown = true;
+        return false;
+    };
+    try {
+        if (!format.IsPlain() && editor->PlainText()) editor->SetPlainText(false);
+        bool lossless = true;
+        QByteArray bytes = DocumentStore->ContentBytes(format, &lossless);
+        if (!lossless) {
+            // Never a '?' in place of a character: the user chooses UTF-8 or keeps the document unsaved.
+            if (quiet) return false;
+            if (platform::dialogs().confirm(this, unencodableQuestion(path)) != platform::ConfirmAnswer::Yes)
+                return failed();
+            format.encoding = platform::TextEncoding::Utf8;
+            bytes = DocumentStore->ContentBytes(format);
+        }
+        WriteWholeFile(path, bytes);
+    } catch (const TQxFileError& error) {
+        if (!quiet) ReportFileError(error);
+        return failed();
+    }
+    AutosaveFailureShown = false;
+    DocumentFormat = format;
+    // The editor shows what the file now holds: plain text has no formatting.
+    if (format.IsPlain()) editor->SetPlainText(true);
+    if (DocumentIsHtml) ApplyHtmlSyntax();
     editor->SetModified(false);
+    RecoveryWorkSafe();
     return true;
 }
+
+bool TMainform::SaveDocument(const QString& path) { return StoreDocument(path, DocumentFormat, SaveOrigin::Command); }
 
 bool TMainform::SaveDocumentAs(QString& path) {
     platform::FileDialogRequest request;
@@ -70,12 +103,20 @@ bool TMainform::SaveDocumentAs(QString& path) {
     const std::optional<platform::FileDialogResult> chosen = platform::dialogs().saveFile(this, request);
     if (!chosen) return false;
     SaveType = chosen->filterIndex;
-    // Types 1 to 3 are formatted documents (".qlx", ".doc", ".rtf") and keep the mode; 4 to 6 are plain.
-    if (SaveType >= 4) editor->SetPlainText(true);
+    // Types 1 to 3 are formatted documents (".qlx", ".doc", ".rtf"), 4 to 6 plain text. A document that
+    // is plain text already keeps its encoding and line breaks.
+    TQxDocumentFormat format = TQxDocumentFormat::RichText();
+    if (SaveType >= kFirstPlainSaveType)
+        format = DocumentFormat.IsPlain() ? DocumentFormat : TQxDocumentFormat::NewPlainText();
+    const bool wasHtml = DocumentIsHtml;
+    DocumentIsHtml = format.IsPlain() && SaveType == kSaveTypeHtml;
+    if (!StoreDocument(chosen->fileName, format, SaveOrigin::Command)) {
+        DocumentIsHtml = wasHtml;
+        return false;
+    }
     path = chosen->fileName;
-    const bool saved = SaveDocument(path);
     setWindowTitle(kCaptionPrefix + path);
-    return saved;
+    return true;
 }
 
 bool TMainform::RunSavingStep() {
@@ -84,18 +125,12 @@ bool TMainform::RunSavingStep() {
 }
 
 void TMainform::ulozitClick() {
-    if (DocumentPath.isEmpty()) {
-        SaveDocumentAs(DocumentPath);
-    } else {
-        SaveDocument(DocumentPath);
-        if (OpenType == kOpenTypeHtml) ApplyHtmlSyntax();
-    }
+    RunSavingStep();
     editor->setFocus();
 }
 
 void TMainform::uloit1Click() {
-    if (DocumentPath.isEmpty()) SaveDocumentAs(DocumentPath);
-    else SaveDocument(DocumentPath);
+    RunSavingStep();
     editor->setFocus();
 }
 
@@ -112,30 +147,53 @@ void TMainform::Nov1Click() {
         case platform::ConfirmAnswer::Yes:
             // Nothing is discarded unless it was saved.
             if (!RunSavingStep()) return;
-            editor->SetModified(false);
             break;
         case platform::ConfirmAnswer::No: break;
         }
     }
     editor->Lines()->Clear();
     editor->SetModified(false);
+    RecoveryWorkSafe();
     DocumentPath.clear();
-    DocumentReadAsPlainText = false;
+    DocumentFormat = TQxDocumentFormat::RichText();
+    DocumentIsHtml = false;
     setWindowTitle(kCaptionPrefix);
     editor->SetPlainText(false);
     editor->setFocus();
 }
 
-void TMainform::ReadChosenFile(const QString& fileName, bool plainTextFirst) {
-    if (plainTextFirst) editor->SetPlainText(true);
+bool TMainform::ReadDocumentFile(const QString& fileName, bool plainTextFirst) {
+    try {
+        // Checked before the mode changes, so that a file that cannot be read leaves the document as it was.
+        CheckFileReadable(fileName);
+        // Each read has its own rule: the mode an earlier save or open left behind plays no part.
+        editor->SetPlainText(plainTextFirst);
+        try {
+            RememberDocumentBeforeLoad();
+            editor->Lines()->LoadFileReadingOn(fileName);  // a big document reads on after the first paint
+        } catch (const TQxFileError&) {
+            throw;
+        } catch (const platform::EStreamError& error) {
+            throw TQxFileError(error.kind(), TFileAction::Open, fileName, error.message());
+        }
+    } catch (const TQxFileError& error) {
+        ReportFileError(error);
+        return false;
+    }
+    DocumentFormat = DocumentStore->ReadFormat();
+    editor->SetModified(false);
+    return true;
+}
+
+bool TMainform::ReadChosenFile(const QString& fileName, bool plainTextFirst) {
     // The path and caption change only after a successful read, so that a failed read cannot make
     // the next save write the old text under the new name.
-    RememberDocumentBeforeLoad();
-    editor->Lines()->LoadFileReadingOn(fileName);
+    if (!ReadDocumentFile(fileName, plainTextFirst)) return false;
     DocumentPath = fileName;
-    DocumentReadAsPlainText = editor->PlainText() || !LoadsAsRichText(fileName);
-    editor->SetModified(false);
+    DocumentIsHtml = OpenType == kOpenTypeHtml && DocumentFormat.IsPlain();
+    RecoveryWorkSafe();
     setWindowTitle(kCaptionPrefix + fileName);
+    return true;
 }
 
 void TMainform::Otevt1Click() {
@@ -149,25 +207,23 @@ void TMainform::Otevt1Click() {
 
     if (editor->Modified()) {
         const platform::ConfirmAnswer answer = platform::dialogs().confirm(this, kSaveChangesQuestion);
-        // The current document is saved as the type it was opened with: the type just chosen is the
-        // new file's, and a plain-text type would flatten the formatted document being saved.
+        // The current document is saved in its own form before the type just chosen takes over.
         const bool saved = answer != platform::ConfirmAnswer::Yes || RunSavingStep();
         OpenType = chosen->filterIndex;
         switch (answer) {
         case platform::ConfirmAnswer::Cancel: return;
         case platform::ConfirmAnswer::Yes:
             if (!saved) return;
-            editor->SetModified(false);
             ReadChosenFile(fileName, OpenType >= 2);
             return;  // without the final steps
         case platform::ConfirmAnswer::No:
-            editor->SetModified(false);
-            ReadChosenFile(fileName, OpenType >= 2);
+            // The flag clears only when the new file has replaced the document.
+            if (!ReadChosenFile(fileName, OpenType >= 2)) return;
             break;
         }
     } else {
         OpenType = chosen->filterIndex;
-        ReadChosenFile(fileName, OpenType == 3);
+        if (!ReadChosenFile(fileName, OpenType == 3)) return;
     }
 
     if (editor->PlainText()) editor->SetPlainText(false);

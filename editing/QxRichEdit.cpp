@@ -367,7 +367,7 @@ void TQxRichEdit::SetScrollBars(TScrollStyle bars) {
 
 void TQxRichEdit::SetHideSelection(bool hide) {
     hideSelection_ = hide;
-    if (engine_) engine_->setHideSelection(hide);
+    UpdateSelectionShown();
 }
 
 void TQxRichEdit::SetWordSelection(bool on) {
@@ -421,4 +421,10 @@ void TQxRichEdit::SwitchTextModeKeepingText(TextMode mode) {
     if (!streamInFromMemory(engine, SF_TEXT, text)) throw platform::EReadError(QStringLiteral("Failed to Load Stream"));
     engine.exSetSel({0, 0});
     engine.scrollCaret();
+}
+
+TUndoStep::TUndoStep(TQxRichEdit& edit) : engine_(&edit.HandleNeeded()) { engine_->beginUndoStep(); }
+
+TUndoStep::~TUndoStep() {
+    if (engine_) engine_->endUndoStep();
 }

@@ -252,6 +252,9 @@ public:
     // Searches the dialog's text from the selection in the dialog's direction, never wrapping; selects
     // a match. The selection stays on a miss.
     bool SearchFromDialog(platform::FindReplaceDialog* dialog, TDialogMove move, TMissReport report);
+    // F3 and Shift+F3: searches again for the text of the search dialog used last, with its options,
+    // forward or backward from the selection; reports a miss. False when there is nothing to search for.
+    bool FindAgain(bool forward);
     // Moves a shown dialog vertically when it covers the selection.
     void MoveDialogOffMatch(platform::FindReplaceDialog* dialog);
     // Replace: replaces the selection when it is the search text, then finds the next match.
@@ -382,10 +385,27 @@ private:
 
     QPointer<platform::FindReplaceDialog> findDialog_;
     QPointer<platform::FindReplaceDialog> replaceDialog_;
+    QPointer<platform::FindReplaceDialog> lastSearchDialog_;  // the dialog F3 repeats
+    // The selection stays visible while a search dialog is shown, so that a match can be seen.
+    void UpdateSelectionShown();
+    bool SearchFromSelection(platform::FindReplaceDialog* dialog, TSearchTypes options, TDialogMove move, TMissReport report);
     bool allowObjects_ = true;
     bool autoVerbMenu_ = true;
     bool oleDragDrop_ = true;
     TRichLangOptions langOptions_ = TRichLangOption::rlAutoFont;
     QPointer<QMenu> objectVerbMenu_;  // the items a selected object adds to the context menu
     std::unique_ptr<richedit::Engine::ObjectCallback> oleCallback_;  // TRichEditOleCallback
+};
+
+// A command's changes as one undo step: every change made while it lives is undone and redone
+// together.
+class TUndoStep {
+public:
+    explicit TUndoStep(TQxRichEdit& edit);
+    ~TUndoStep();
+    TUndoStep(const TUndoStep&) = delete;
+    TUndoStep& operator=(const TUndoStep&) = delete;
+
+private:
+    QPointer<richedit::Engine> engine_;
 };

@@ -65,6 +65,7 @@ void TQxRichEdit::AttachSearchDialog(FindReplaceDialog* dialog) {
     connect(dialog, &FindReplaceDialog::findNextRequested, this,
             [this, dialog] { SearchFromDialog(dialog, TDialogMove::MoveOffMatch, TMissReport::Report); });
     connect(dialog, &FindReplaceDialog::closed, this, [this, dialog] {
+        UpdateSelectionShown();
         if (OnCloseFindDialog) OnCloseFindDialog(this, dialog);
     });
     if (dialog->kind() == FindReplaceDialog::Kind::Replace) {
@@ -80,6 +81,8 @@ FindReplaceDialog* TQxRichEdit::OpenFindDialog(const QString& findText) {
     if (!findText.isEmpty()) findDialog_->setFindText(findText);
     AttachSearchDialog(findDialog_);
     findDialog_->showOrRaise();
+    lastSearchDialog_ = findDialog_;
+    UpdateSelectionShown();
     return findDialog_;
 }
 
@@ -89,6 +92,8 @@ FindReplaceDialog* TQxRichEdit::OpenReplaceDialog(const QString& findText, const
     if (!replaceText.isEmpty()) replaceDialog_->setReplaceText(replaceText);
     AttachSearchDialog(replaceDialog_);
     replaceDialog_->showOrRaise();
+    lastSearchDialog_ = replaceDialog_;
+    UpdateSelectionShown();
     return replaceDialog_;
 }
 
@@ -119,9 +124,12 @@ int TQxRichEdit::SearchText(const QString& text, int start, int length, TSearchT
 }
 
 bool TQxRichEdit::SearchFromDialog(FindReplaceDialog* dialog, TDialogMove move, TMissReport report) {
+    return SearchFromSelection(dialog, dialogOptions(*dialog), move, report);
+}
+
+bool TQxRichEdit::SearchFromSelection(FindReplaceDialog* dialog, TSearchTypes options, TDialogMove move, TMissReport report) {
     Engine& engine = HandleNeeded();
     const CHARRANGE selection = engine.exGetSel();
-    const TSearchTypes options = dialogOptions(*dialog);
     int start = 0;
     int length = 0;
     if (options & TSearchType::stBackward) {
@@ -132,10 +140,27 @@ bool TQxRichEdit::SearchFromDialog(FindReplaceDialog* dialog, TDialogMove move, 
         length = engine.getTextLength(TextLengthMode::CrLf) - start + 1;
     }
     const QString text = dialog->findText();
+    lastSearchDialog_ = dialog;
     const bool found = SearchText(text, start, length, options) >= 0;
     if (found && move == TDialogMove::MoveOffMatch) MoveDialogOffMatch(dialog);
     if (!found && report == TMissReport::Report && OnTextNotFound) OnTextNotFound(this, text);
     return found;
+}
+
+bool TQxRichEdit::FindAgain(bool forward) {
+    FindReplaceDialog* dialog = lastSearchDialog_;
+    if (!dialog || dialog->findText().isEmpty()) return false;
+    // The direction is the key's; the dialog keeps the user's choice.
+    TSearchTypes options = dialogOptions(*dialog);
+    options.setFlag(TSearchType::stBackward, !forward);
+    SearchFromSelection(dialog, options, TDialogMove::MoveOffMatch, TMissReport::Report);
+    return true;
+}
+
+void TQxRichEdit::UpdateSelectionShown() {
+    if (!engine_) return;
+    const bool searching = (findDialog_ && findDialog_->isVisible()) || (replaceDialog_ && replaceDialog_->isVisible());
+    engine_->setHideSelection(hideSelection_ && !searching);
 }
 
 void TQxRichEdit::MoveDialogOffMatch(FindReplaceDialog* dialog) {

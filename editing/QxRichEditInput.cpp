@@ -115,7 +115,8 @@ bool TQxRichEdit::FilterKeyPress(QWidget* target, QKeyEvent* event) {
         if (!self) return true;
         if (key == 0) return true;
     }
-    if (!OnKeyPress || event->text().isEmpty()) return false;
+    // A chord such as Ctrl+2 arrives with the text byte 0: it is a command key, not a character.
+    if (!OnKeyPress || event->text().isEmpty() || event->text().front().isNull()) return false;
     const QString text = event->text();
     QChar character = text.front();
     OnKeyPress(this, character);

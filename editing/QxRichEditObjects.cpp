@@ -121,7 +121,8 @@ bool TQxRichEdit::ShowInsertObjectDialog() {
     engine.insertPicture(picture);
     Picture inserted;
     if (!engine.getObject(start, inserted)) return false;  // the engine refused it (text limit)
-    engine.exSetSel({start, start + 1});
+    // The caret after the picture, as after any insertion: the next one goes beside it.
+    engine.exSetSel({start + 1, start + 1});
     engine.scrollCaret();
     return true;
 }
@@ -165,6 +166,8 @@ void TQxRichEdit::PerformPictureVerb(int cp) {
         throw platform::EFCreateError(QStringLiteral("Cannot create a temporary file for the picture."));
     }
     file->close();
-    if (!platform::openUrl(QUrl::fromLocalFile(file->fileName()).toString()))
-        throw platform::EInvalidOperation(QStringLiteral("No program opens the picture."));
+    if (!platform::openUrl(QUrl::fromLocalFile(file->fileName()).toString())) {
+        delete file;  // nobody will read it
+        platform::dialogs().errorMessage(this, QStringLiteral("Obrázek nelze otevřít: chybí program, který by jej zobrazil."));
+    }
 }

@@ -10,16 +10,18 @@
 #include "platform/widgets/fontnamebox.h"
 #include "platform/widgets/sizebox.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QToolButton>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
 // The toolkit's integer conversion: optional blanks, an optional sign, then decimal digits, or
-// hexadecimal digits after "$" or "0x". Anything else is a conversion error naming the text.
-int StrToInt(const QString& text) {
+// hexadecimal digits after "$" or "0x". Anything else is no number.
+std::optional<int> StrToInt(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral("^ *([+-]?)(?:([0-9]+)|(?:\\$|0[xX])([0-9A-Fa-f]+))$"));
     const QRegularExpressionMatch match = pattern.match(text);
     bool ok = match.hasMatch();
@@ -29,8 +31,7 @@ int StrToInt(const QString& text) {
         value = (hex ? match.captured(3) : match.captured(2)).toLongLong(&ok, hex ? 16 : 10);
         if (match.captured(1) == QLatin1String("-")) value = -value;
     }
-    if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        throw platform::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
     return int(value);
 }
 
@@ -65,8 +66,15 @@ void TMainform::FontBox1Change() {
 }
 
 void TMainform::velpismaClick() {
-    // A text that is no whole number escapes to the unexpected-error path; the focus stays in the box.
-    editor->SelAttributes().SetSize(StrToInt(velpisma->currentText()));
+    // A text that is no whole number is refused silently: the box shows the selection's size again
+    // and keeps the focus for another try.
+    const std::optional<int> size = StrToInt(velpisma->currentText());
+    if (!size) {
+        velpisma->setEditText(QString::number(editor->SelAttributes().Size()));
+        velpisma->lineEdit()->selectAll();
+        return;
+    }
+    editor->SelAttributes().SetSize(*size);
     editor->setFocus();
 }
 

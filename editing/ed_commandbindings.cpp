@@ -30,6 +30,13 @@ void bindMenuItem(QAction* item, QAction* action, bool takeHint) {
     follow(action, item, [item](bool on) { item->setEnabled(on); });
 }
 
+// Shows `key` beside a menu item whose key is taken by an edit action or by the editor itself; the
+// item's own shortcut works only while its menu is open.
+void showKey(QAction* item, const QKeySequence& key) {
+    item->setShortcut(key);
+    item->setShortcutContext(Qt::WidgetShortcut);
+}
+
 void bindButton(QToolButton* button, QAction* action) {
     QObject::connect(button, &QToolButton::clicked, action, [action] { action->trigger(); });
     follow(action, button, [button](bool on) { button->setEnabled(on); });
@@ -59,6 +66,15 @@ void TMainform::bindEditingCommands() {
     onTriggered(Dal2, this, &TMainform::Dal2Click);
     onTriggered(Najtvtextu1, this, &TMainform::Najtvtextu1Click);
     onTriggered(Nahradittext1, this, &TMainform::Nahradittext1Click);
+    connect(Najitdalsi1, &QAction::triggered, this, [this] { NajitdalsiClick(true); });
+    connect(Najitpredchozi1, &QAction::triggered, this, [this] { NajitdalsiClick(false); });
+    // The keys of the edit actions, shown beside the items that run them.
+    showKey(zpt1, EditUndo1->shortcut());
+    // Under X, Ctrl+Shift+Z would otherwise reach the undo action's Ctrl+Z: the window takes it here.
+    Vped2->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    showKey(Koprovat1, EditCopy1->shortcut());
+    showKey(Vyjmout1, EditCut1->shortcut());
+    showKey(Vloit1, EditPaste1->shortcut());
 
     // context menu
     bindMenuItem(Koprovat2, EditCopy1, true);
@@ -86,5 +102,6 @@ void TMainform::bindEditingCommands() {
     onClicked(ToolButton25, this, &TMainform::Datum1Click);
     connect(meritkozobraz, &QComboBox::activated, this, [this] { meritkozobrazClick(); });
 
+    editor->OnTextNotFound = [this](QObject*, const QString&) { editorTextNotFound(); };
     editor->OnURLClick = [this](QObject*, const QString& url, Qt::MouseButton button) { editorURLClick(url, button); };
 }

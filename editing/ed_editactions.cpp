@@ -32,7 +32,9 @@ FocusedEdit focusedEdit(TQxRichEdit* editor) {
     return {};
 }
 
-bool clipboardHasText() {
+// The editor takes pictures and rich text too; a text field only text.
+bool clipboardFits(const FocusedEdit& edit) {
+    if (edit.editor) return edit.editor->HandleNeeded().canPaste();
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     return mime && mime->hasText();
 }
@@ -125,7 +127,7 @@ void TMainform::UpdateEditActions() {
     EditCut1->setEnabled(focused && hasSelection);
     EditCopy1->setEnabled(focused && hasSelection);
     EditDelete1->setEnabled(focused && hasSelection);
-    EditPaste1->setEnabled(focused && clipboardHasText());
+    EditPaste1->setEnabled(focused && clipboardFits(edit));
     EditSelectAll1->setEnabled(focused && hasText);
     EditUndo1->setEnabled(focused && canUndo);
 }

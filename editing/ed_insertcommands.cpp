@@ -115,7 +115,12 @@ void TMainform::Vloitdatumaas1Click() { Datum1Click(); }
 // ---- object -------------------------------------------------------------------------------------
 
 void TMainform::Dal2Click() {
-    editor->ShowInsertObjectDialog();
+    try {
+        editor->ShowInsertObjectDialog();
+    } catch (const std::exception&) {
+        // A file that is no picture is refused as by the insert-picture command.
+        platform::dialogs().errorMessage(this, kPictureRefused);
+    }
     editor->setFocus();
 }
 
@@ -127,6 +132,7 @@ void TMainform::meritkozobrazClick() {
     static constexpr int kZoom[] = {25, 50, 75, 100, 150, 200, 250, 500};
     const int item = meritkozobraz->currentIndex();
     if (item >= 0 && item < int(std::size(kZoom))) editor->SetZoom(kZoom[item]);
+    editorSelectionChange(this);  // the ruler's scale and handles follow the zoom
     editor->setFocus();
 }
 

@@ -38,6 +38,7 @@ void TMainform::czarovnaniClick() { Align(*this, TParaAlignment::Justify, czarov
 // A paragraph with the other kind of list is not "its own": one click changes bullets to numbers and
 // back. Removing a list sets the left indent to 0; adding one raises it to at least 10 points.
 void TMainform::cisodrazClick() {
+    const TUndoStep step(*editor);
     TQxParaAttributes& paragraph = editor->Paragraph();
     if (paragraph.Numbering() == kNumberingArabic) {
         paragraph.SetNumbering(kNumberingNone);
@@ -52,6 +53,7 @@ void TMainform::cisodrazClick() {
 }
 
 void TMainform::tecodrazClick() {
+    const TUndoStep step(*editor);
     TQxParaAttributes& paragraph = editor->Paragraph();
     if (paragraph.Numbering() == kNumberingBullet) {
         paragraph.SetNumbering(kNumberingNone);
@@ -78,6 +80,7 @@ void TMainform::radku2Click() { SetSpacingRule(*this, 2, radku2); }
 // The spacing goes first: the rule write keeps it, so the paragraphs end with exactly 30 points
 // whatever rule they had.
 void TMainform::radku3Click() {
+    const TUndoStep step(*editor);
     editor->Paragraph().SetLineSpacing(kThreeLinesPoints);
     SetSpacingRule(*this, 4, radku3);
 }

@@ -17,6 +17,16 @@ void TMainform::Nahradittext1Click() { editor->OpenReplaceDialog(QString(), QStr
 
 void TMainform::Nahradittext2Click() { Nahradittext1Click(); }
 
+void TMainform::NajitdalsiClick(bool forward) {
+    // With nothing searched yet the key opens the find dialog, as other programs do.
+    if (!editor->FindAgain(forward)) Najtvtextu1Click();
+}
+
+void TMainform::editorTextNotFound() {
+    ApplicationHint = QStringLiteral("Hledaný text nebyl nalezen.");
+    ShowHint();
+}
+
 void TMainform::Vybratve1Click() {
     editor->SetSelStart(0);
     // The whole text's length with two characters per line break; the engine stops at the end.

@@ -1,6 +1,6 @@
-// The toolbar follows the selection: on a mouse press in the editor, on an arrow key (before the
-// caret moves) and after the editor's own formatting keys, the character controls of the second
-// toolbar and the line-spacing ticks show the format at the selection's start. Tracking only shows:
+// The toolbar follows the selection: after every selection change, every change of the document
+// and every formatting key, the character controls of the second toolbar, the alignment and list
+// buttons and the line-spacing ticks show the format at the selection's start. Tracking only shows:
 // it never writes to the document, so moving the caret or extending a selection changes no text.
 #include "app/ed.h"
 
@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kThreeLinesPoints = 30;
+constexpr int kNumberingBullet = 1;
+constexpr int kNumberingArabic = 2;
 
 // Shows `color` on a colour button without running its handler, which would write the colour back
 // over the whole selection.
@@ -42,18 +44,28 @@ void TMainform::UpdateFormatControls() {
     dindex->setChecked(index == TSubscriptStyle::Subscript);
     hindex->setChecked(index == TSubscriptStyle::Superscript);
 
-    // Rules 3 and 5, and rule 4 with another spacing than 30 points, have no item: the ticks stay.
+    TQxParaAttributes& paragraph = editor->Paragraph();
+    const TParaAlignment alignment = paragraph.Alignment();
+    lzarovnani->setChecked(alignment == TParaAlignment::Left);
+    szarovnani->setChecked(alignment == TParaAlignment::Center);
+    pzarovnani->setChecked(alignment == TParaAlignment::Right);
+    czarovnani->setChecked(alignment == TParaAlignment::Justify);
+    const int numbering = paragraph.Numbering();
+    cisodraz->setChecked(numbering == kNumberingArabic);
+    tecodraz->setChecked(numbering == kNumberingBullet);
+
+    // Rules 3 and 5, and rule 4 with another spacing than 30 points, have no item: none is ticked.
     QAction* tick = nullptr;
-    switch (editor->Paragraph().LineSpacingRule()) {
+    switch (paragraph.LineSpacingRule()) {
     case 0: tick = normalni; break;
     case 1: tick = radku15; break;
     case 2: tick = radku2; break;
     case 4:
-        if (editor->Paragraph().LineSpacing() == kThreeLinesPoints) tick = radku3;
+        if (paragraph.LineSpacing() == kThreeLinesPoints) tick = radku3;
         break;
     default: break;
     }
-    if (tick) TickLineSpacing(tick);
+    TickLineSpacing(tick);
 }
 
 // The engine has already moved the caret to the pressed place.
@@ -62,14 +74,8 @@ void TMainform::editorMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers
     RefreshCountPanels();
 }
 
-// Runs before the editor acts on the key, so the controls show the selection as it was before the
-// caret moves: they follow one key behind.
-void TMainform::editorKeyDown(QObject*, int& Key, Qt::KeyboardModifiers) {
-    switch (Key) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down: UpdateFormatControls(); break;
-    default: break;
-    }
+// The controls follow every selection change and every change of the document, whoever made it.
+void TMainform::trackSelection() {
+    connect(editor, &TQxRichEdit::StateChanged, this, [this] { UpdateFormatControls(); });
+    UpdateFormatControls();
 }

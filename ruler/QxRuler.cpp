@@ -65,6 +65,12 @@ void TQxRuler::SetFactor(int value) {
     update();
 }
 
+void TQxRuler::SetZoom(double factor) {
+    if (!(factor >= 0.1 && factor <= 10) || factor == zoom_) return;
+    zoom_ = factor;
+    update();
+}
+
 namespace {
 template <typename T>
 bool changeValue(T& field, T value) {

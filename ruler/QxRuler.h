@@ -51,6 +51,10 @@ public:
     // The numbers are multiplied by it; values outside 1..30000 are refused.
     TRulerFactor Factor() const { return factor_; }
     void SetFactor(int value);
+    // The scale is drawn at this magnification (1 is 100 %), to stay in step with zoomed text; the
+    // handle and margin positions stay the owner's. Values outside 0.1..10 are refused.
+    double Zoom() const { return zoom_; }
+    void SetZoom(double factor);
 
     // ---- margins and borders ---------------------------------------------------------------------
     // Width of the left margin strip. Refused when negative or wider than the room beside the right
@@ -160,6 +164,7 @@ private:
     int minIndentDist_ = 50;
     TRulerTabdist tabDist_ = 10;
     TRulerFactor factor_ = 1;
+    double zoom_ = 1;
     int marginLeft_ = 30;
     int marginRight_ = 20;
     int borderLeft_ = 5, borderUp_ = 5, borderDown_ = 5, borderRight_ = 5;

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using platform::resolveColor;
@@ -69,10 +70,11 @@ void TQxRuler::PaintScale(QPainter& painter) const {
     const int t = tabDist_, zero = LeftMarginLine();
     const int longTop = (h - 5) / 2, shortTop = (h - 2) / 2;
     auto longTick = [&](int x) { painter.fillRect(QRect(x, longTop, 1, 5), ink); };
-    for (int x = borderLeft_; x <= width() - borderRight_ - 1; ++x) {
-        const int d = std::abs(x - zero);
-        if (d % (4 * t) == 0) {
-            const int number = d / (4 * t) * factor_;
+    // Unit k from the zero line: a number (or a long tick) every fourth, a long tick between them,
+    // short ticks at the odd ones.
+    auto mark = [&](int x, int k) {
+        if (k % 4 == 0) {
+            const int number = k / 4 * factor_;
             const QString label = number == 0 ? QString() : QString::number(number);
             if (showNumbers_) {
                 if (!label.isEmpty()) {
@@ -83,8 +85,20 @@ void TQxRuler::PaintScale(QPainter& painter) const {
                 longTick(x);
             }
         }
-        if (showLargeLines_ && d % (4 * t) == 2 * t) longTick(x);
-        if (showSmallLines_ && d % (2 * t) == t) painter.fillRect(QRect(x, shortTop, 1, 2), ink);
+        if (showLargeLines_ && k % 4 == 2) longTick(x);
+        if (showSmallLines_ && k % 2 == 1) painter.fillRect(QRect(x, shortTop, 1, 2), ink);
+    };
+    const double step = t * zoom_;  // pixels per unit
+    const int lowest = borderLeft_, highest = width() - borderRight_ - 1;
+    for (int k = 0;; ++k) {
+        const int x = zero + int(std::lround(k * step));
+        if (x > highest) break;
+        if (x >= lowest) mark(x, k);
+    }
+    for (int k = 1;; ++k) {
+        const int x = zero - int(std::lround(k * step));
+        if (x < lowest) break;
+        if (x <= highest) mark(x, k);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 
 using indentunits::pixelsFromPoints;
 using indentunits::pointsFromPixels;
@@ -19,6 +20,23 @@ using indentunits::pointsFromPixels;
 namespace {
 constexpr int kLeftHandleOffset = 2;  // ruler x of the first-line and left handles at indent 0
 constexpr int kEdgeInset = 6;         // the formatting rectangle's inset, and the right handle's
+constexpr int kMarginLeft = 62;       // the margin strips and the drag step at 100 %
+constexpr int kMarginRight = 87;
+constexpr int kRulerTab = 10;
+
+// Ruler positions at the editor's zoom. The text starts at the formatting rectangle's left edge and,
+// since lines wrap at the rectangle's width whatever the zoom, ends at its right edge: distances from
+// those edges grow with the zoom. At 100 % both ways are the identity.
+struct ZoomedRuler {
+    double zoom;
+    int rightEdge;  // the rectangle's right edge
+    int fromLeft(int pixels) const { return int(std::lround(pixels * zoom)); }
+    int toLeft(int pixels) const { return int(std::lround(pixels / zoom)); }
+    int leftX(int unzoomedX) const { return kEdgeInset + fromLeft(unzoomedX - kEdgeInset); }
+    int rightX(int unzoomedX) const { return rightEdge - fromLeft(rightEdge - unzoomedX); }
+};
+
+ZoomedRuler zoomedRuler(const TQxRuler& ruler) { return {ruler.Zoom(), ruler.width() - kEdgeInset}; }
 }  // namespace
 
 QWidget* TMainform::buildRuler(QWidget* parent) {
@@ -33,8 +51,9 @@ QWidget* TMainform::buildRuler(QWidget* parent) {
     ruler->setFont(font);
     ruler->SetFontColor(platform::clWindowText);
     // The margins first: moving a margin shifts the handles with it.
-    ruler->SetMarginLeft(62);
-    ruler->SetMarginRight(87);
+    ruler->SetMarginLeft(kMarginLeft);
+    ruler->SetMarginRight(kMarginRight);
+    ruler->SetRulerTab(kRulerTab);
     ruler->SetIndentFirst(62);
     ruler->SetIndentLeft(62);
     ruler->SetIndentRight(183);
@@ -45,26 +64,57 @@ QWidget* TMainform::buildRuler(QWidget* parent) {
 }
 
 void TMainform::editorSelectionChange(QObject*) {
+    RulerFollowZoom();
+    const ZoomedRuler z = zoomedRuler(*ruler);
     TQxParaAttributes& paragraph = editor->Paragraph();
-    ruler->SetIndentFirst(pixelsFromPoints(paragraph.FirstIndent()) + kLeftHandleOffset);
-    ruler->SetIndentLeft(pixelsFromPoints(paragraph.LeftIndent() + paragraph.FirstIndent()) + kLeftHandleOffset);
-    ruler->SetIndentRight(ruler->width() - kEdgeInset - pixelsFromPoints(paragraph.RightIndent() + kEdgeInset));
+    ruler->SetIndentFirst(kLeftHandleOffset + z.fromLeft(pixelsFromPoints(paragraph.FirstIndent())));
+    ruler->SetIndentLeft(kLeftHandleOffset + z.fromLeft(pixelsFromPoints(paragraph.LeftIndent() + paragraph.FirstIndent())));
+    ruler->SetIndentRight(z.rightEdge - z.fromLeft(pixelsFromPoints(paragraph.RightIndent() + kEdgeInset)));
 }
 
-// The exact inverses of the placement above, so a handle released where it stood changes nothing.
+// The scale, the margin strips and the drag step follow the editor's zoom; the handles are placed
+// by the caller.
+void TMainform::RulerFollowZoom() {
+    const double zoom = editor->Zoom() / 100.0;
+    if (zoom == ruler->Zoom()) return;
+    ruler->SetZoom(zoom);
+    const ZoomedRuler z = zoomedRuler(*ruler);
+    const int leftLine = ruler->BorderLeft() + kMarginLeft;
+    const int rightLine = ruler->width() - ruler->BorderRight() - kMarginRight;
+    ruler->SetMarginRight(ruler->width() - ruler->BorderRight() - z.rightX(rightLine));
+    ruler->SetMarginLeft(z.leftX(leftLine) - ruler->BorderLeft());
+    ruler->SetRulerTab(std::max(1, z.fromLeft(kRulerTab)));
+}
+
+// The exact inverses of the placement above, so a handle released where it stood changes nothing;
+// at a zoom where several indents share a pixel, a handle that stands where its indent places it
+// keeps that indent.
 void TMainform::rulerIndentChange(QObject*, TIndentID IndentID) {
+    const TUndoStep step(*editor);  // both left indents of one move are one step
+    const ZoomedRuler z = zoomedRuler(*ruler);
     TQxParaAttributes& paragraph = editor->Paragraph();
+    auto leftX = [&](int points) { return kLeftHandleOffset + z.fromLeft(pixelsFromPoints(points)); };
     // Ruler x 0 and 1 lie left of indent 0, where the text cannot start: they mean indent 0.
-    auto leftSidePoints = [](int x) { return std::max(0, pointsFromPixels(x - kLeftHandleOffset)); };
-    auto setFirst = [&] { paragraph.SetFirstIndent(leftSidePoints(ruler->IndentFirst())); };
+    auto leftSidePoints = [&](int x) { return std::max(0, pointsFromPixels(z.toLeft(x - kLeftHandleOffset))); };
+    auto setFirst = [&] {
+        const int x = ruler->IndentFirst();
+        if (x != leftX(paragraph.FirstIndent())) paragraph.SetFirstIndent(leftSidePoints(x));
+    };
     // The left indent is stored relative to the first line's start as the editor holds it now.
-    auto setLeft = [&] { paragraph.SetLeftIndent(leftSidePoints(ruler->IndentLeft()) - paragraph.FirstIndent()); };
+    auto setLeft = [&] {
+        const int x = ruler->IndentLeft();
+        if (x != leftX(paragraph.LeftIndent() + paragraph.FirstIndent()))
+            paragraph.SetLeftIndent(leftSidePoints(x) - paragraph.FirstIndent());
+    };
     switch (IndentID) {
     case TIndentID::riFirst: setFirst(); break;
     case TIndentID::riLeft: setLeft(); break;
-    case TIndentID::riRight:
-        paragraph.SetRightIndent(pointsFromPixels(ruler->width() - kEdgeInset - ruler->IndentRight()) - kEdgeInset);
+    case TIndentID::riRight: {
+        const int x = ruler->IndentRight();
+        if (x != z.rightEdge - z.fromLeft(pixelsFromPoints(paragraph.RightIndent() + kEdgeInset)))
+            paragraph.SetRightIndent(pointsFromPixels(z.toLeft(z.rightEdge - x)) - kEdgeInset);
         break;
+    }
     case TIndentID::riBothLeft:
         setFirst();
         setLeft();

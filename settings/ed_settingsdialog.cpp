@@ -23,6 +23,8 @@ public:
         if (running) form_.Timer2->start();
         else form_.Timer2->stop();
     }
+    int recoveryInterval() const override { return form_.RecoveryInterval(); }
+    void setRecoveryInterval(int seconds) override { form_.SetRecoveryInterval(seconds); }
     QString saveFolder() const override { return form_.SaveFolder; }
     void setSaveFolder(const QString& folder) override { form_.SaveFolder = folder; }
     bool statusBarVisible() const override { return !form_.statusBar()->isHidden(); }

@@ -123,6 +123,8 @@ QWidget* Tnastaveni::buildGeneralTab() {
     start = Named(new QPushButton(QStringLiteral("Vytvoří zástupce v nabídce start"), box), "start");
     autosavecheck = Named(new QCheckBox(QStringLiteral("Automaticky ukládat po :"), box), "autosavecheck");
     SpinEdit1 = Named(new platform::IntSpinField(1, 60, 1, box), "SpinEdit1");
+    // Seconds between recovery copies of unsaved work; 0 writes none.
+    obnova = Named(new platform::IntSpinField(0, 3600, 60, box), "obnova");
     zpetkrat = Named(new platform::IntSpinField(1, 10000, 1, box), "zpetkrat");
     Umistenislozky = Named(new platform::FolderField(box), "Umistenislozky");
     Umistenislozky->setPrompt(QStringLiteral("Vyberte složku do které se mají ukládat vaše soubory"));
@@ -132,11 +134,14 @@ QWidget* Tnastaveni::buildGeneralTab() {
     g->addWidget(autosavecheck, 2, 0);
     g->addWidget(SpinEdit1, 2, 1);
     g->addWidget(Label(QStringLiteral("Minutách"), box), 2, 2);
-    g->addWidget(Label(QStringLiteral("Nastavení počtu položek Zpět"), box), 3, 0);
-    g->addWidget(zpetkrat, 3, 1);
-    g->addWidget(Label(QStringLiteral("Krát"), box), 3, 2);
-    g->addWidget(Label(QStringLiteral("Umístění ukládaných souborů"), box), 4, 0, 1, 3);
-    g->addWidget(Umistenislozky, 5, 0, 1, 3);
+    g->addWidget(Label(QStringLiteral("Záloha pro obnovu po každých"), box), 3, 0);
+    g->addWidget(obnova, 3, 1);
+    g->addWidget(Label(QStringLiteral("s"), box), 3, 2);
+    g->addWidget(Label(QStringLiteral("Nastavení počtu položek Zpět"), box), 4, 0);
+    g->addWidget(zpetkrat, 4, 1);
+    g->addWidget(Label(QStringLiteral("Krát"), box), 4, 2);
+    g->addWidget(Label(QStringLiteral("Umístění ukládaných souborů"), box), 5, 0, 1, 3);
+    g->addWidget(Umistenislozky, 6, 0, 1, 3);
     layout->addStretch();
     connect(plocha, &QPushButton::clicked, this, &Tnastaveni::plochaClick);
     connect(start, &QPushButton::clicked, this, &Tnastaveni::startClick);
@@ -338,6 +343,7 @@ void Tnastaveni::showEvent(QShowEvent* event) {
 void Tnastaveni::FormShow() {
     autosavecheck->setChecked(host_.autosaveRunning());
     SpinEdit1->setFieldValue(host_.autosaveInterval() / 60000);
+    obnova->setFieldValue(host_.recoveryInterval());
     Umistenislozky->setText(host_.saveFolder());
     stavovyradek->setChecked(host_.statusBarVisible());
     Pravitko->setChecked(host_.rulerVisible());

@@ -34,6 +34,7 @@ public:
     QPushButton *plocha = nullptr, *start = nullptr;
     QCheckBox* autosavecheck = nullptr;
     platform::IntSpinField *SpinEdit1 = nullptr, *zpetkrat = nullptr;
+    platform::IntSpinField* obnova = nullptr;  // seconds between recovery copies
     platform::FolderField* Umistenislozky = nullptr;
     // tab 1 "Zobrazení"
     QCheckBox *zalomeniradku = nullptr, *stavovyradek = nullptr, *Pravitko = nullptr, *pravopis = nullptr;

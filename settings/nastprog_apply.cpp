@@ -53,6 +53,7 @@ void Tnastaveni::f2okClick() {
     host_.paragraphChanged();
 
     host_.setAutosave(autosavecheck->isChecked(), SpinEdit1->value() * 60000);
+    host_.setRecoveryInterval(obnova->value());
     host_.setSaveFolder(Umistenislozky->text());
     host_.setStatusBarVisible(stavovyradek->isChecked());
     host_.setRulerVisible(Pravitko->isChecked());

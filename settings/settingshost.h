@@ -16,6 +16,8 @@ public:
     virtual bool autosaveRunning() const = 0;
     virtual int autosaveInterval() const = 0;  // milliseconds
     virtual void setAutosave(bool running, int interval) = 0;
+    virtual int recoveryInterval() const = 0;  // seconds between recovery copies; 0: none
+    virtual void setRecoveryInterval(int seconds) = 0;
     virtual QString saveFolder() const = 0;
     virtual void setSaveFolder(const QString& folder) = 0;
     virtual bool statusBarVisible() const = 0;

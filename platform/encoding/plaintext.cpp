@@ -82,4 +82,28 @@ QString decodePlainText(const QByteArray& bytes) {
     return decodeCodePage(bytes, 1250);
 }
 
+QByteArray encodePlainText(const QString& text, TextEncoding encoding, bool* lossless) {
+    if (lossless) *lossless = true;
+    switch (encoding) {
+    case TextEncoding::Utf8: return text.toUtf8();
+    case TextEncoding::Utf8WithSignature: return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        const bool little = encoding == TextEncoding::Utf16LE;
+        QByteArray bytes;
+        bytes.reserve(2 + 2 * text.size());
+        bytes.append(little ? "\xFF\xFE" : "\xFE\xFF", 2);
+        for (const QChar c : text) {
+            const char lo = char(c.unicode() & 0xFF);
+            const char hi = char(c.unicode() >> 8);
+            bytes.append(little ? lo : hi);
+            bytes.append(little ? hi : lo);
+        }
+        return bytes;
+    }
+    case TextEncoding::Windows1250: break;
+    }
+    return encodeCodePage(text, 1250, lossless);
+}
+
 }  // namespace platform

@@ -19,4 +19,9 @@ TextEncoding detectPlainTextEncoding(const QByteArray& bytes);
 // The text of a plain-text file, without its signature.
 QString decodePlainText(const QByteArray& bytes);
 
+// The bytes of a plain-text file holding `text` in `encoding`, with the encoding's signature where it
+// has one. A character the encoding cannot hold becomes '?'; `lossless` (when given) tells whether
+// every character was kept.
+QByteArray encodePlainText(const QString& text, TextEncoding encoding, bool* lossless = nullptr);
+
 }  // namespace platform

@@ -102,7 +102,8 @@ QTextCharFormat plainTextFormat(QTextCharFormat format) {
                       int(QTextFormat::ImageHeight), int(QTextFormat::ImageQuality), int(PropPictureData),
                       int(PropPictureFormat), int(PropPictureWidthTwips), int(PropPictureHeightTwips)})
             format.clearProperty(p);
-        format.setObjectType(QTextFormat::NoObject);
+        // No explicit "no object" mark: merged into a picture's format later, it would undo the
+        // picture's own object type and leave it without room on the line.
         format = QTextCharFormat(format);
     }
     return format;
@@ -563,6 +564,8 @@ bool Engine::redo() {
     return true;
 }
 bool Engine::canUndo() const { return d->history.canUndo(); }
+void Engine::beginUndoStep() { d->history.beginStep(); }
+void Engine::endUndoStep() { d->history.endStep(); }
 bool Engine::canRedo() const { return d->history.canRedo(); }
 
 int Engine::setUndoLimit(int limit) {

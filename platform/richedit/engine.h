@@ -80,6 +80,9 @@ public:
     bool undo();                                     // WM_UNDO: one step; false when there was none
     bool redo();                                     // EM_REDO
     bool canUndo() const;                            // EM_CANUNDO
+    // Between begin and end (which nest), every undoable change joins one undo step.
+    void beginUndoStep();
+    void endUndoStep();
     bool canRedo() const;                            // EM_CANREDO
     int setUndoLimit(int limit);                     // EM_SETUNDOLIMIT: keeps exactly `limit` steps (the oldest fall off); returns the limit in force
     int undoLimit() const;

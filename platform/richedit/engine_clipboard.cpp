@@ -151,6 +151,27 @@ void Engine::paste() {
     d->ensureVisible(d->caret);
 }
 
+void Engine::Private::publishPrimary() const {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const CHARRANGE sel = selection();
+    if (sel.cpMin == sel.cpMax || !clipboard->supportsSelection()) return;
+    // Plain text, as other X programs offer and expect it, and cheap for long selections.
+    QString text = q->getTextRange(sel.cpMin, sel.cpMax);
+    text.replace(u'\r', u'\n').remove(QChar::ObjectReplacementCharacter);
+    clipboard->setText(text, QClipboard::Selection);
+}
+
+void Engine::Private::pastePrimary(QPointF viewPoint) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) return;
+    const QMimeData* mime = clipboard->mimeData(QClipboard::Selection);
+    if (!mime || !acceptsData(mime)) return;
+    const int position = hitTest(toLayout(viewPoint));
+    setSelection(position, position);
+    insertMime(mime, UndoMode::Record);
+    ensureVisible(caret);
+}
+
 void Engine::clear() {
     const CHARRANGE sel = d->selection();
     if (sel.cpMin == sel.cpMax) return;

@@ -40,13 +40,14 @@ bool isTypedText(const QString& text) {
 
 void Engine::keyPressEvent(QKeyEvent* e) {
     const int key = e->key();
-    // Tab belongs to focus navigation, never to the text.
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-        e->ignore();
-        return;
-    }
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    // Tab and Shift+Tab alone come through focusNextPrevChild(); with Ctrl they leave the text.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        if (ctrl) QAbstractScrollArea::focusNextPrevChild(key == Qt::Key_Tab && !shift);
+        else e->ignore();
+        return;
+    }
     const CHARRANGE sel = d->selection();
 
     if (e->matches(QKeySequence::Undo)) return void(undo());
@@ -54,20 +55,33 @@ void Engine::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::Copy) || (ctrl && key == Qt::Key_Insert)) return copy();
     if (e->matches(QKeySequence::Cut) || (shift && key == Qt::Key_Delete)) return cut();
     if (e->matches(QKeySequence::Paste) || (shift && key == Qt::Key_Insert)) return paste();
-    if (e->matches(QKeySequence::SelectAll)) return setSel(0, -1);
+    if (e->matches(QKeySequence::SelectAll)) {
+        setSel(0, -1);
+        return d->publishPrimary();
+    }
     if (applyFormatKey(*this, *e)) return void(emit formatKeyApplied());
 
     auto moveTo = [&](int position) {
         d->setSelection(shift ? d->anchor : position, position, true);
+        if (shift) d->publishPrimary();
     };
     auto verticalTarget = [&](qreal dy) {
         const QRectF r = d->caretRect(d->caret);
         if (d->desiredX < 0) d->desiredX = r.left();
         const qreal y = dy < 0 ? r.top() + dy : r.bottom() + dy;
         if (y < 0) return 0;
-        const int target = d->hitTest(QPointF(d->desiredX, y));
+        int target = d->hitTest(QPointF(d->desiredX, y));
         const QTextBlock block = d->doc->findBlock(d->caret);
-        if (target != d->caret || !isTableRow(block.blockFormat())) return target;
+        if (!isTableRow(block.blockFormat())) {
+            // Spaced lines leave room beside their text that still counts as their own line: when the
+            // step lands there, aim at the neighbouring line itself.
+            const int line = exLineFromChar(d->caret);
+            const int neighbour = line + (dy < 0 ? -1 : 1);
+            const int start = neighbour >= 0 && exLineFromChar(target) == line ? lineIndex(neighbour) : -1;
+            if (start >= 0) target = d->hitTest(QPointF(d->desiredX, d->caretRect(start).center().y()));
+            return target;
+        }
+        if (target != d->caret) return target;
         // Beyond the first or last line of a table cell lies the paragraph above or below the row.
         const QRectF row = d->layout->blockBoundingRect(block);
         const qreal beyond = dy < 0 ? row.top() - 1 : row.bottom() + 1;
@@ -141,12 +155,20 @@ void Engine::keyPressEvent(QKeyEvent* e) {
     e->ignore();
 }
 
-// Tab and Shift+Tab reach the widget as focus moves. Inside a table row they move the caret to the
-// start of the next or previous cell instead, as in a word processor: Tab in the last cell adds a row,
-// Shift+Tab in the first does nothing. Elsewhere they move the focus.
+// Tab and Shift+Tab reach the widget as focus moves; in a word processor they are editing keys, and
+// Ctrl+Tab moves the focus instead. Tab types a tab character; inside a table row Tab and Shift+Tab
+// move the caret to the start of the next or previous cell: Tab in the last cell adds a row, Shift+Tab
+// in the first does nothing. Shift+Tab outside a table does nothing.
 bool Engine::focusNextPrevChild(bool next) {
     const QTextBlock block = d->doc->findBlock(d->caret);
-    if (!block.isValid() || !isTableRow(block.blockFormat())) return QAbstractScrollArea::focusNextPrevChild(next);
+    if (!block.isValid() || !isTableRow(block.blockFormat())) {
+        if (next) {
+            const CHARRANGE sel = d->selection();
+            d->insertText(sel.cpMin, sel.cpMax, QStringLiteral("\t"), UndoMode::Record, EditOrigin::Typing);
+            d->ensureVisible(d->caret);
+        }
+        return true;
+    }
     const QString text = block.text();
     const qsizetype at = d->caret - block.position();
     qsizetype cellStart;
@@ -238,6 +260,11 @@ CHARRANGE Engine::Private::lineRangeAt(QPointF viewPoint) const {
 
 void Engine::mousePressEvent(QMouseEvent* e) {
     const QPointF p = e->position();
+    if (e->button() == Qt::MiddleButton) {
+        d->pastePrimary(p);
+        emit mouseButtonPressed(e->button(), p.toPoint());
+        return;
+    }
     d->reportLink(downMessage(e->button()), p);
     if (e->button() == Qt::LeftButton && d->objectMousePress(p, e->modifiers())) {
         emit mouseButtonPressed(e->button(), p.toPoint());
@@ -359,6 +386,7 @@ void Engine::mouseReleaseEvent(QMouseEvent* e) {
             const int position = d->hitTest(d->toLayout(p));
             d->setSelection(position, position, true);
         }
+        if (d->dragSelecting) d->publishPrimary();
         d->maybeDragText = false;
         d->dragSelecting = false;
     }

@@ -60,11 +60,19 @@ void Engine::Private::updateLayoutWidth() {
 
 void Engine::Private::updateScrollBars() {
     const QRect rect = effectiveFormatRect();
-    const QSizeF size = doc->documentLayout()->documentSize();
+    QSizeF size = doc->documentLayout()->documentSize();
     const double z = zoom();
     const int viewHeight = q->viewport()->height();
-    const int contentHeight = int(std::ceil(size.height() * z)) + rect.top();
+    int contentHeight = int(std::ceil(size.height() * z)) + rect.top();
     QScrollBar* v = q->verticalScrollBar();
+    // The height of text not laid out yet is a guess (a change over the whole document lays it all
+    // out anew). Before a short guess pulls the view off the text it shows, the text down to the
+    // view's bottom is laid out.
+    if (contentHeight - viewHeight < v->value()) {
+        layout->hitTest(toLayout(QPointF(0, viewHeight)), Qt::FuzzyHit);
+        size = doc->documentLayout()->documentSize();
+        contentHeight = int(std::ceil(size.height() * z)) + rect.top();
+    }
     v->setRange(0, std::max(0, contentHeight - viewHeight));
     v->setPageStep(std::max(1, viewHeight));
     v->setSingleStep(std::max(1, int(20 * z)));

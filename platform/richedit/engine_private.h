@@ -211,6 +211,9 @@ struct Engine::Private {
     // ---- clipboard (engine_clipboard.cpp) ----
     QMimeData* mimeFor(int from, int to) const;
     bool insertMime(const QMimeData* mime, UndoMode undo);
+    // X11 habits: a selection the user made becomes the primary selection; the middle button pastes it.
+    void publishPrimary() const;
+    void pastePrimary(QPointF viewPoint);
 
     // ---- undo ----
     void undoRedo(bool undo);

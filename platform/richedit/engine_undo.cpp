@@ -32,9 +32,21 @@ CHARRANGE UndoCommand::swap(QTextDocument& document) {
 
 void UndoHistory::push(UndoCommand command) {
     redo_.clear();
-    typingOpen_ = command.origin == UndoCommand::Origin::Typing;
+    typingOpen_ = command.origin == UndoCommand::Origin::Typing && stepNesting_ == 0;
+    command.step = stepNesting_ > 0 ? openStep_ : ++lastStep_;
     undo_.push_back(std::move(command));
     trim();
+}
+
+void UndoHistory::beginStep() {
+    if (stepNesting_++ == 0) {
+        openStep_ = ++lastStep_;
+        typingOpen_ = false;  // typing before the step is not part of it
+    }
+}
+
+void UndoHistory::endStep() {
+    if (stepNesting_ > 0 && --stepNesting_ == 0) typingOpen_ = false;
 }
 
 UndoCommand* UndoHistory::typingRunAt(int position) {
@@ -44,25 +56,36 @@ UndoCommand* UndoHistory::typingRunAt(int position) {
     return last.pos + last.newLength == position ? &last : nullptr;
 }
 
+bool UndoHistory::move(std::deque<UndoCommand>& from, std::deque<UndoCommand>& to, QTextDocument& document,
+                       CHARRANGE& selection) {
+    if (from.empty()) return false;
+    const unsigned step = from.back().step;
+    while (!from.empty() && from.back().step == step) {
+        UndoCommand command = std::move(from.back());
+        from.pop_back();
+        selection = command.swap(document);
+        to.push_back(std::move(command));
+    }
+    return true;
+}
+
 bool UndoHistory::undo(QTextDocument& document, CHARRANGE& selection) {
     typingOpen_ = false;
-    if (undo_.empty()) return false;
-    UndoCommand command = std::move(undo_.back());
-    undo_.pop_back();
-    selection = command.swap(document);
-    redo_.push_back(std::move(command));
-    return true;
+    return move(undo_, redo_, document, selection);
 }
 
 bool UndoHistory::redo(QTextDocument& document, CHARRANGE& selection) {
     typingOpen_ = false;
-    if (redo_.empty()) return false;
-    UndoCommand command = std::move(redo_.back());
-    redo_.pop_back();
-    selection = command.swap(document);
-    undo_.push_back(std::move(command));
+    const bool moved = move(redo_, undo_, document, selection);
     trim();
-    return true;
+    return moved;
+}
+
+int UndoHistory::steps(const std::deque<UndoCommand>& stack) {
+    int count = 0;
+    for (std::size_t i = 0; i < stack.size(); ++i)
+        if (i == 0 || stack[i].step != stack[i - 1].step) ++count;
+    return count;
 }
 
 void UndoHistory::clear() {
@@ -77,8 +100,13 @@ void UndoHistory::setLimit(int limit) {
 }
 
 void UndoHistory::trim() {
-    while (int(undo_.size()) > limit_) undo_.pop_front();
-    while (int(redo_.size()) > limit_) redo_.pop_front();
+    // Whole steps fall off, the oldest first.
+    for (std::deque<UndoCommand>* stack : {&undo_, &redo_}) {
+        while (steps(*stack) > limit_) {
+            const unsigned oldest = stack->front().step;
+            while (!stack->empty() && stack->front().step == oldest) stack->pop_front();
+        }
+    }
 }
 
 }  // namespace richedit

@@ -25,6 +25,7 @@ struct UndoCommand {
     Fragment stored;       // the other side of the edit
     CHARRANGE selectionBefore;  // where the selection was before the edit (restored on undo)
     CHARRANGE selectionAfter;   // where it was after (restored on redo)
+    unsigned step = 0;          // commands of one step share it and are undone and redone together
 
     // Swaps the document to the other side of this command and turns the command around.
     // Returns the selection to show afterwards.
@@ -39,6 +40,9 @@ public:
     UndoCommand* typingRunAt(int position);
     void closeTypingRun() { typingOpen_ = false; }
     void openTypingRun() { typingOpen_ = true; }
+    // Between begin and end (which nest) every command pushed joins one step.
+    void beginStep();
+    void endStep();
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
@@ -48,14 +52,20 @@ public:
     void clear();
     void setLimit(int limit);
     int limit() const { return limit_; }
-    int undoDepth() const { return int(undo_.size()); }
+    int undoDepth() const { return steps(undo_); }
 
 private:
     void trim();
+    static int steps(const std::deque<UndoCommand>& stack);
+    // Moves the top step of `from` onto `to`, swapping each command; the selection of the last swapped.
+    static bool move(std::deque<UndoCommand>& from, std::deque<UndoCommand>& to, QTextDocument& document, CHARRANGE& selection);
     std::deque<UndoCommand> undo_;
     std::deque<UndoCommand> redo_;
     int limit_ = 100;
     bool typingOpen_ = false;
+    unsigned lastStep_ = 0;
+    int stepNesting_ = 0;
+    unsigned openStep_ = 0;  // the step commands join while a step is open
 };
 
 }  // namespace richedit

@@ -59,7 +59,9 @@ namespace richedit::rtf {
     X(trbrdrt) X(trbrdrb) X(trbrdrh) X(trbrdrv) X(clbrdrl) X(clbrdrr) X(clbrdrt) X(clbrdrb)           \
     X(brdrnone) X(brdrtbl) X(brdrw) X(brdrs) X(brdrth) X(brdrsh) X(brdrdb) X(brdrdot) X(brdrdash)     \
     X(brdrhair) X(brdrdashsm) X(brdrdashd) X(brdrdashdd) X(brdrtriple) X(brdrwavy) X(brdrwavydb)      \
-    X(brdrinset) X(brdroutset) X(brdremboss) X(brdrengrave) X(brdrframe) X(brdrdashdotstr)
+    X(brdrinset) X(brdroutset) X(brdremboss) X(brdrengrave) X(brdrframe) X(brdrdashdotstr)          \
+    /* shapes, text boxes and old drawing objects */                                                 \
+    X(shp) X(shpgrp) X(shptxt) X(shprslt) X(sp) X(sn) X(sv) XN(drawObject, do) X(dptxbx) X(dptxbxtext)
 
 enum class Kw {
     Unknown,

@@ -28,7 +28,7 @@ bool readableStarDestination(Kw kw) {
     case Kw::ud: case Kw::fonttbl: case Kw::colortbl: case Kw::stylesheet: case Kw::pict: case Kw::field:
     case Kw::fldrslt: case Kw::listtext: case Kw::pntext: case Kw::pntxta: case Kw::pntxtb: case Kw::list:
     case Kw::listlevel: case Kw::leveltext: case Kw::listoverride: case Kw::lfolevel: case Kw::cs:
-    case Kw::nesttableprops:
+    case Kw::nesttableprops: case Kw::shpinst: case Kw::shptxt: case Kw::drawObject: case Kw::dptxbxtext:
         return true;
     default:
         return false;
@@ -47,7 +47,7 @@ bool hiddenDestination(Kw kw) {
     case Kw::templateName: case Kw::ftnsep: case Kw::ftnsepc: case Kw::ftncn: case Kw::aftnsep:
     case Kw::aftnsepc: case Kw::aftncn: case Kw::listpicture: case Kw::pnseclvl: case Kw::userprops:
     case Kw::xmlnstbl: case Kw::mmathPr: case Kw::wgrffmtfilter: case Kw::fchars: case Kw::lchars:
-    case Kw::shpinst: case Kw::panose: case Kw::falt: case Kw::keycode:
+    case Kw::panose: case Kw::falt: case Kw::keycode:
     case Kw::listname: case Kw::levelnumbers: case Kw::nonesttables:
         return true;
     default:
@@ -232,6 +232,7 @@ void Reader::controlWord(const Token& t, bool star) {
 }
 
 bool Reader::destinationWord(Kw kw) {
+    if (shapeWord(kw)) return true;
     GroupState& g = top();
     const bool body = g.dest == Dest::Body;
     switch (kw) {

@@ -57,6 +57,7 @@ enum class Dest {
     PnTextAfter,
     PnTextBefore,
     ListText,
+    Shape,  // a shape's or drawing object's instructions: no text of their own
 };
 
 struct CharState {
@@ -116,6 +117,7 @@ struct GroupState {
     int field = -1;
     enum class PictureGroup { None, Shppict, NonShppict } pictureGroup = PictureGroup::None;
     bool pictureGroupOwner = false;
+    bool inShape = false;  // inside a shape, a shape group or a drawing object
 };
 
 struct FontEntry {
@@ -196,6 +198,7 @@ private:
     void flushBytes();
     void unicodeUnit(std::int32_t value);
     bool destinationWord(Kw kw);
+    bool shapeWord(Kw kw);  // reader_shapes.cpp
     void specialWord(Kw kw);
     void setDest(Dest dest);
     GroupState& top() { return stack_.back(); }
@@ -378,6 +381,7 @@ private:
     CharState listTextState_;
     bool ownsBlock_ = false;          // the current block's format is ours to set
     GroupState::PictureGroup lastPictureGroup_ = GroupState::PictureGroup::None;
+    bool shapeTextRead_ = false;  // the outermost shape now read has given text-box text
     int nonShpStart_ = -1, nonShpEnd_ = -1;
     qint64 pixelBudget_;
     qint64 styleBudget_ = kStyleReplayBudget;

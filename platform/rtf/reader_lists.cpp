@@ -74,7 +74,9 @@ void Reader::numberParagraph(QTextBlockFormat& format, const ParaState& para) {
         int& number = count.number[std::size_t(v)];
         if (overrideStart >= 0 && overrideStarted_.insert({para.listOverride, v}).second) number = overrideStart;
         else if (!count.started[std::size_t(v)]) number = level->start;
-        else number = std::min(number + 1, 65535);
+        // Counted on past the highest start a paragraph can hold, as the numbering of the paragraphs
+        // does: a cap here would make the next item look like the start of another list.
+        else number = std::min(number + 1, 1 << 24);
         count.started[std::size_t(v)] = true;
         expected = number;
     } else {

@@ -84,7 +84,7 @@ void Reader::pictureBinary(std::string_view data) {
 void Reader::insertPictureFromBuilder() {
     const PictureBuilder p = std::move(picture_);
     picture_ = PictureBuilder{};
-    if (top().dest != Dest::Body || top().ch.hidden) return;
+    if (top().dest != Dest::Body) return;
     if (p.tooLarge || p.kind == PictureKind::None || p.kind == PictureKind::Other) return;
     if (p.data.isEmpty()) return;  // nothing to show and nothing to write back
 

@@ -192,6 +192,8 @@ void Reader::parseField(Field& field) {
         if (target.isEmpty()) target = w;
     }
     if (!location.isEmpty()) target += u'#' + location;
+    // A link target holds no control characters; keeping them would make two links that look the same.
+    target.removeIf([](QChar c) { return c.unicode() < 0x20; });
     field.href = target;
 }
 

@@ -152,10 +152,12 @@ void Writer::styleEntry(int index, QByteArray& out) {
     // Body text based on a heading, or named like one: readers would take it for a heading.
     else if ((base >= 0 && style(base)->outlineLevel > 0) || headingLevelOfName(s.name.trimmed()) > 0)
         word("outlinelevel", 9);
+    const bool bold = styleChars(index).bold;
     written_ = base >= 0 ? styleChars(base) : WrittenChar{};
+    // \b0 before the characters: after them it would take back a weight of our own word.
+    if (!bold && !written_.bold) word("b", 0);
     styleEntryCharacters(index);
     const WrittenChar& w = written_;
-    if (!w.bold) word("b", 0);
     if (!w.italic) word("i", 0);
     if (w.halfPoints == WrittenChar{}.halfPoints) word("fs", w.halfPoints);
     if (w.font == WrittenChar{}.font) word("f", w.font);

@@ -11,6 +11,8 @@ namespace {
 
 enum class FontKind { FixedPitch, Scalable, Other };
 
+const QString kNamedOnly = QStringLiteral("named-only");  // the data of an entry for a face not installed
+
 FontKind kindOf(const QString& family) {
     if (QFontDatabase::isFixedPitch(family)) return FontKind::FixedPitch;
     if (QFontDatabase::isScalable(family)) return FontKind::Scalable;
@@ -80,12 +82,16 @@ FontNameBox::FontNameBox(QWidget* parent) : QComboBox(parent) {
 QString FontNameBox::faceName() const { return currentIndex() < 0 ? QString() : currentText(); }
 
 void FontNameBox::setFaceName(const QString& name) {
-    int index = findText(withoutFoundry(name), Qt::MatchFixedString);  // face names compare without regard to case
-    for (const QString& substitute : QFont::substitutes(name)) {
-        if (index >= 0) break;
-        index = findText(substitute, Qt::MatchFixedString);
-    }
     const QSignalBlocker quiet(this);
+    // A face the document names but this system lacks (drawn by a substitute) is shown by its own
+    // name, as the last entry, for as long as it is the face shown.
+    const int named = findData(kNamedOnly);
+    if (named >= 0 && itemText(named).compare(name, Qt::CaseInsensitive) != 0) removeItem(named);
+    int index = name.isEmpty() ? -1 : findText(withoutFoundry(name), Qt::MatchFixedString);  // face names compare without regard to case
+    if (index < 0 && !name.isEmpty()) {
+        addItem(name, kNamedOnly);
+        index = count() - 1;
+    }
     setCurrentIndex(index);
 }
 

@@ -13,8 +13,8 @@ public:
 
     // The chosen face; empty while no entry is selected.
     QString faceName() const;
-    // Selects the entry of `name`; without one, the entry of the first installed substitute in the
-    // platform's font substitution table; with neither, no entry. Raises no faceChanged.
+    // Selects the entry of `name`; a face that is not installed gets an entry of its own while it is
+    // shown; an empty name selects no entry. Raises no faceChanged.
     void setFaceName(const QString& name);
 
 signals:

@@ -1,6 +1,8 @@
 #pragma once
 // An editable box of font sizes in points: a list of the usual sizes to choose from, or any text
-// typed in. It never adds typed texts to its list and never completes them.
+// typed in. It never adds typed texts to its list and never completes them. The arrow keys and the
+// wheel step through the list from the size shown without choosing it: only Enter or a choice from
+// the drop-down list takes a size.
 
 #include <QComboBox>
 
@@ -11,6 +13,11 @@ class SizeBox : public QComboBox {
 public:
     explicit SizeBox(QWidget* parent = nullptr);
 
+    // Shows the list's next larger (`steps` > 0) or smaller size than the one shown, as text only.
+    void stepSize(int steps);
+    // The width that shows `digits` digits beside the drop-down arrow.
+    int widthForDigits(int digits) const;
+
 signals:
     // A key that produces a character was pressed in the box, before the box acts on it; Enter
     // arrives as '\r'. Enter is not passed on to the box.
@@ -18,6 +25,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace platform

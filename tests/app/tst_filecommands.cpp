@@ -146,10 +146,13 @@ private slots:
         const QString first = writeFile(folder.file(QStringLiteral("první.txt")), "první\r\n");
         TMainform form;
         form.FormCreate({first});
-        dialogs->answerOpen(folder.file(QStringLiteral("neexistuje.txt")), 5);
-        dialogs->expectMessage();
-        platform::Application::instance()->guarded(&form, [&] { form.Otevt1Click(); });
-        QCOMPARE(dialogs->messages().size(), 1);
+        const QString missing = folder.file(QStringLiteral("neexistuje.txt"));
+        dialogs->answerOpen(missing, 5);
+        dialogs->expectErrorMessage();
+        form.Otevt1Click();
+        QCOMPARE(dialogs->errorMessages(),
+                 QStringList{QStringLiteral("Soubor „%1“ nelze otevřít: Soubor nebo složka neexistuje.").arg(missing)});
+        QVERIFY(readFile(folder.file(QStringLiteral("error.log"))).contains("EFOpenError"));
         QCOMPARE(DocumentPath, first);
         QCOMPARE(form.windowTitle(), QStringLiteral("Quillex-") + first);
         QCOMPARE(form.editor->Text(), QStringLiteral("první\r\n"));
@@ -170,7 +173,7 @@ private slots:
         QFETCH(int, saveType);
         QFETCH(QString, name);
         QFETCH(bool, writesRtf);
-        qxtest::ProgramFolder folder;
+        qxtest::ProgramFolder folder(qxtest::WithLibraries::Yes);  // an HTML page is coloured after saving
         qxtest::ScopedDialogs dialogs;
         const QString source = writeFile(folder.file(QStringLiteral("zdroj.qlx")), kRtf);
         TMainform form;

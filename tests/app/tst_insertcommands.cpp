@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 
 using namespace richedit;
@@ -264,12 +265,14 @@ private slots:
         QTest::addColumn<QString>("text");
         const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
         const QDate day(2026, 3, 7);
+        // The time to the second, without the time zone's name that the long format carries.
         QTest::newRow("afternoon") << QDateTime(day, QTime(14, 5, 9, 450))
-                                   << czech.toString(day, QLocale::ShortFormat) + u' ' + czech.toString(QTime(14, 5, 9), QLocale::LongFormat);
+                                   << czech.toString(day, QLocale::ShortFormat) + QStringLiteral(" 14:05:09");
         QTest::newRow("midnight") << QDateTime(day, QTime(0, 0)) << czech.toString(day, QLocale::ShortFormat);
         QTest::newRow("a second after midnight") << QDateTime(day, QTime(0, 0, 1))
-                                                 << czech.toString(day, QLocale::ShortFormat) + u' ' +
-                                                        czech.toString(QTime(0, 0, 1), QLocale::LongFormat);
+                                                 << czech.toString(day, QLocale::ShortFormat) + QStringLiteral(" 0:00:01");
+        QTest::newRow("in UTC") << QDateTime(day, QTime(4, 40, 59), QTimeZone::utc())
+                                << czech.toString(day, QLocale::ShortFormat) + QStringLiteral(" 4:40:59");
     }
     void dateTimeText() {
         QFETCH(QDateTime, moment);
@@ -359,11 +362,11 @@ private slots:
         QCOMPARE(form.Koprovat2->statusTip(), QStringLiteral("Copy|Copies the selection and puts it on the Clipboard"));
         QCOMPARE(form.Vybratve2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
 
-        // a picture on the clipboard is no text: the paste action waits, the editor's own paste works
+        // the editor takes a picture from the clipboard: the paste action offers it
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::green);
         QApplication::clipboard()->setImage(image);
-        QVERIFY(!form.EditPaste1->isEnabled());
+        QVERIFY(form.EditPaste1->isEnabled());
         QTest::keyClick(keyTarget(form.editor), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(form.editor->HandleNeeded().getTextLength(), 1);
 

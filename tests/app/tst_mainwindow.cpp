@@ -53,15 +53,17 @@ private slots:
         QVERIFY(dialogs->unexpected().isEmpty());
     }
 
-    // A document that cannot be read is logged and reported, and start-up goes on.
+    // A document that cannot be read is logged and reported by name and reason, and start-up goes on.
     void unreadableStartDocumentIsReportedAndStartUpCompletes() {
         qxtest::ProgramFolder folder;
         qxtest::ScopedDialogs dialogs;
-        dialogs->expectMessage();
+        dialogs->expectErrorMessage();
         TMainform form;
-        form.FormCreate({folder.file(QStringLiteral("chybí.qlx"))});
-        QCOMPARE(dialogs->messages().size(), 1);
-        QVERIFY(dialogs->messages().first().startsWith(QStringLiteral("Pozor, v programu došlo k nečekané chybě.")));
+        const QString missing = folder.file(QStringLiteral("chybí.qlx"));
+        form.FormCreate({missing});
+        QCOMPARE(dialogs->errorMessages(),
+                 QStringList{QStringLiteral("Soubor „%1“ nelze otevřít: Soubor nebo složka neexistuje.").arg(missing)});
+        QVERIFY(dialogs->messages().isEmpty());
         QVERIFY(readFile(folder.file(QStringLiteral("error.log"))).contains("chybí.qlx"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Quillex"));
         QVERIFY(DocumentPath.isEmpty());

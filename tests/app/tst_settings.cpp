@@ -59,7 +59,7 @@ private slots:
             QVERIFY(form.close());
         }
         const QByteArray expected = "[nastaveni]\r\nautosaveInterval=60000\r\nmistosave=" + folder.path().toUtf8() +
-                                    "\r\nautosavetimer=0\r\n"
+                                    "\r\nautosavetimer=0\r\nobnova=60\r\n"
                                     "[velikost]\r\nvyskaformu=623\r\nsirkaformu=969\r\n"
                                     "[nastaveni zobrazeni]\r\nstavradek=1\r\npravitko=1\r\nbarva programu=-16777201\r\n"
                                     "pravopis=" + QByteArray(spelling ? "1" : "0") + "\r\n"

@@ -10,6 +10,7 @@
 #include "tests/support/testregistry.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -162,33 +163,75 @@ private slots:
         QCOMPARE(f.editorHasFocus(), focusInEditor);
     }
 
-    void sizeChosenFromTheList() {
+    // The arrow keys step through the list from the size shown and take nothing until Enter.
+    void sizeStepsFromTheShownSize_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("stepped");
+        QTest::newRow("down from 11") << "11" << Qt::Key_Down << "12";
+        QTest::newRow("up from 11") << "11" << Qt::Key_Up << "10";
+        QTest::newRow("down from 13, not in the list") << "13" << Qt::Key_Down << "14";
+        QTest::newRow("up from 13, not in the list") << "13" << Qt::Key_Up << "12";
+        QTest::newRow("down from 74, the last") << "74" << Qt::Key_Down << "74";
+        QTest::newRow("up from 100") << "100" << Qt::Key_Up << "74";
+    }
+    void sizeStepsFromTheShownSize() {
+        QFETCH(QString, shown);
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, stepped);
         ShownMainform f(QStringLiteral("velikost"));
         f.select(0, 8);
-        f.form.velpisma->setCurrentIndex(19);  // "74"; Up chooses 56
+        f.editor().SelAttributes().SetSize(11);
         f.form.velpisma->setFocus();
-        QTest::keyClick(f.form.velpisma, Qt::Key_Up);
-        QCOMPARE(f.editor().SelAttributes().Size(), 56);
+        f.form.velpisma->setEditText(shown);
+        QTest::keyClick(f.form.velpisma, key);
+        QCOMPARE(f.form.velpisma->currentText(), stepped);
+        QCOMPARE(f.editor().SelAttributes().Size(), 11);
+        QVERIFY(f.form.velpisma->hasFocus());
+        QTest::keyClick(f.form.velpisma, Qt::Key_Return);
+        QCOMPARE(f.editor().SelAttributes().Size(), stepped.toInt());
         QVERIFY(f.editorHasFocus());
     }
 
-    // Letters are no whole number: the conversion error reaches the unexpected-error path, the
-    // selection keeps its size and the focus stays in the box.
-    void sizeBoxWithLetters() {
+    void sizeChosenFromTheList() {
+        ShownMainform f(QStringLiteral("velikost"));
+        f.select(0, 8);
+        f.form.velpisma->setCurrentIndex(19);
+        emit f.form.velpisma->activated(19);  // "74" chosen in the drop-down list
+        QCOMPARE(f.editor().SelAttributes().Size(), 74);
+        QVERIFY(f.editorHasFocus());
+    }
+
+    // Three digits fit in the box.
+    void sizeBoxShowsThreeDigits() {
+        ShownMainform f;
+        const QLineEdit* field = f.form.velpisma->lineEdit();
+        QVERIFY(field->width() >= field->fontMetrics().horizontalAdvance(QStringLiteral("100")));
+    }
+
+    // A text that is no whole number is refused silently: no message, no log, the size kept and
+    // shown again, the focus still in the box.
+    void sizeBoxRefusesWhatIsNoNumber_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("digit and letter") << "1a";
+        QTest::newRow("empty") << "";
+    }
+    void sizeBoxRefusesWhatIsNoNumber() {
+        QFETCH(QString, typed);
         ShownMainform f(QStringLiteral("velikost"));
         f.select(0, 8);
         f.editor().SelAttributes().SetSize(10);
         f.form.velpisma->setFocus();
         f.form.velpisma->lineEdit()->clear();
-        QTest::keyClicks(f.form.velpisma, QStringLiteral("1a"));
-        f.dialogs->expectMessage();
+        QTest::keyClicks(f.form.velpisma, typed);
         QTest::keyClick(f.form.velpisma, Qt::Key_Return);
-        QCOMPARE(f.dialogs->messages().size(), 1);
-        QVERIFY(qxtest::readFile(f.folder.file(QStringLiteral("error.log")))
-                    .contains("EConvertError - '1a' is not a valid integer value"));
-        QCOMPARE(f.editor().SelAttributes().Size(), 10);
-        QVERIFY(f.form.velpisma->hasFocus());
+        QVERIFY(f.dialogs->messages().isEmpty());
         QVERIFY(f.dialogs->unexpected().isEmpty());
+        QVERIFY(!QFile::exists(f.folder.file(QStringLiteral("error.log"))));
+        QCOMPARE(f.editor().SelAttributes().Size(), 10);
+        QCOMPARE(f.form.velpisma->currentText(), QStringLiteral("10"));
+        QVERIFY(f.form.velpisma->hasFocus());
     }
 
     // The colour buttons write their colour when it changes; "Automatická" is the automatic colour.
@@ -219,10 +262,10 @@ private slots:
         ShownMainform f(QStringLiteral("červená"));
         f.select(0, 7);
         chooseInPalette(f.form.barvatextu, QStringLiteral("swatch16"));  // red
-        f.editor().SelAttributes().SetColor(0x00FF0000);                  // blue, not through the button
+        QCOMPARE(f.editor().SelAttributes().Color(), ColorValue(0x000000FF));
         f.editor().SetModified(false);
         chooseInPalette(f.form.barvatextu, QStringLiteral("swatch16"));
-        QCOMPARE(f.editor().SelAttributes().Color(), ColorValue(0x00FF0000));
+        QCOMPARE(f.editor().SelAttributes().Color(), ColorValue(0x000000FF));
         QVERIFY(!f.editor().Modified());
     }
 

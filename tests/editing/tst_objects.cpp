@@ -151,7 +151,8 @@ private slots:
         QVERIFY(dialogs->unexpected().isEmpty());
     }
 
-    // The insert-object dialog creates a picture from a file in place of the selection and selects it.
+    // The insert-object dialog creates a picture from a file in place of the selection; the caret
+    // follows it.
     void insertObjectFromAPictureFile() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("obrázek.png"));
@@ -167,7 +168,7 @@ private slots:
         dialogs->answerInsertObject(file);
         QVERIFY(edit->ShowInsertObjectDialog());
         QCOMPARE(edit->HandleNeeded().getTextLength(), 5);
-        QCOMPARE(edit->HandleNeeded().exGetSel(), (CHARRANGE{4, 5}));
+        QCOMPARE(edit->HandleNeeded().exGetSel(), (CHARRANGE{5, 5}));
         QCOMPARE(pictureAt(*edit, 4).widthTwips, 30 * 15);
 
         const QString notAPicture = dir.filePath(QStringLiteral("text.png"));

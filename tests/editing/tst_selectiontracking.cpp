@@ -1,8 +1,9 @@
-// The toolbar follows the selection on mouse presses, arrow keys and the editor's formatting keys,
-// showing the format at the selection's start, and never changes the document while it follows.
+// The toolbar follows every selection change and every change of the document, showing the format
+// at the selection's start and the caret's paragraph, and never changes the document while it follows.
 
 #include "mainformfixture.h"
 
+#include "platform/dialogs/findreplacedialog.h"
 #include "platform/widgets/colorbutton.h"
 #include "platform/widgets/fontnamebox.h"
 #include "platform/widgets/sizebox.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 using platform::ColorValue;
@@ -67,30 +69,57 @@ private slots:
         QVERIFY(!f.editor().Modified());
     }
 
-    // Arrow keys update the controls before the caret moves: they follow one key behind.
-    void arrowKeysFollowOneKeyBehind() {
+    // Arrow keys show the format where the caret arrives: the typing format after a character.
+    void arrowKeysShowTheNewPlace() {
         BoldWordDocument f;
         f.select(8, 8);  // inside the bold word, before its last character
-        QTest::keyClick(f.editorKeys(), Qt::Key_Right);
+        QTest::keyClick(f.editorKeys(), Qt::Key_Right);  // after the last "B"
         QVERIFY(f.form.tucne->isChecked());
-        QTest::keyClick(f.editorKeys(), Qt::Key_Right);  // the caret was after "B": bold still
-        QVERIFY(f.form.tucne->isChecked());
-        QTest::keyClick(f.editorKeys(), Qt::Key_Right);  // now it was after the blank
+        QTest::keyClick(f.editorKeys(), Qt::Key_Right);  // after the blank
         QVERIFY(!f.form.tucne->isChecked());
+        QCOMPARE(f.form.velpisma->currentText(), QString::number(f.editor().SelAttributes().Size()));
         QTest::keyClick(f.editorKeys(), Qt::Key_Left);
+        QVERIFY(f.form.tucne->isChecked());
         QTest::keyClick(f.editorKeys(), Qt::Key_Up);
         QTest::keyClick(f.editorKeys(), Qt::Key_Down);
         QVERIFY(!f.editor().Modified());
     }
 
-    // Other keys do not update the controls.
-    void otherKeysLeaveTheControls() {
+    // Every other way of moving, and undo, update the controls too.
+    void everySelectionChangeUpdatesTheControls() {
         BoldWordDocument f;
         f.select(7, 7);
-        for (Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Return, Qt::Key_X}) {
-            QTest::keyClick(f.editorKeys(), key);
-            QVERIFY(!f.form.tucne->isChecked());
-        }
+        QVERIFY(f.form.tucne->isChecked());
+        QCOMPARE(f.form.velpisma->currentText(), QStringLiteral("14"));
+        QTest::keyClick(f.editorKeys(), Qt::Key_Home);
+        QVERIFY(!f.form.tucne->isChecked());
+        QCOMPARE(f.form.velpisma->currentText(), QString::number(f.editor().SelAttributes().Size()));
+        f.select(7, 7);
+        QTest::keyClick(f.editorKeys(), Qt::Key_End);
+        QVERIFY(!f.form.tucne->isChecked());
+        QVERIFY(!f.editor().Modified());
+
+        // a formatting key and its undo
+        f.select(0, 4);
+        QTest::keyClick(f.editorKeys(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(f.form.tucne->isChecked());
+        QTest::keyClick(f.editorKeys(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!f.form.tucne->isChecked());
+
+        // typing inside the bold word types bold, and the button shows it
+        f.select(1, 1);
+        QVERIFY(!f.form.tucne->isChecked());
+        f.select(7, 7);
+        QTest::keyClicks(f.editorKeys(), QStringLiteral("x"));
+        QVERIFY(f.form.tucne->isChecked());
+
+        // a match found by the find dialog
+        f.select(0, 0);
+        platform::FindReplaceDialog* dialog = f.editor().OpenFindDialog(QStringLiteral("BBxBB"));
+        dialog->findNextButton()->click();
+        QVERIFY(f.form.tucne->isChecked());
+        QCOMPARE(f.form.fontybox->faceName(), f.face);
+        dialog->reject();
     }
 
     // Extending a selection with Shift and the arrows from bold into plain text shows bold and
@@ -129,7 +158,7 @@ private slots:
         QVERIFY(!f.editor().Modified());
     }
 
-    // Rules 0, 1, 2 and exactly 30 points tick their item; other spacings leave the ticks.
+    // Rules 0, 1, 2 and exactly 30 points tick their item; other spacings tick none.
     void lineSpacingTicks_data() {
         QTest::addColumn<int>("rule");
         QTest::addColumn<int>("points");
@@ -138,9 +167,9 @@ private slots:
         QTest::newRow("one and a half") << 1 << 0 << "radku15";
         QTest::newRow("double") << 2 << 0 << "radku2";
         QTest::newRow("exactly 30") << 4 << 30 << "radku3";
-        QTest::newRow("exactly 24") << 4 << 24 << "radku2";
-        QTest::newRow("at least 30") << 3 << 30 << "radku2";
-        QTest::newRow("multiple") << 5 << 40 << "radku2";
+        QTest::newRow("exactly 24") << 4 << 24 << "";
+        QTest::newRow("at least 30") << 3 << 30 << "";
+        QTest::newRow("multiple") << 5 << 40 << "";
     }
     void lineSpacingTicks() {
         QFETCH(int, rule);
@@ -153,20 +182,24 @@ private slots:
         f.editor().Paragraph().SetLineSpacing(points);
         f.editor().Paragraph().SetLineSpacingRule(rule);
         f.clickAt(8);
-        QCOMPARE(ticked(f.form), QStringList{tick});
+        QCOMPARE(ticked(f.form), tick.isEmpty() ? QStringList() : QStringList{tick});
     }
 
-    // The alignment and list buttons show the last command given with them, not the caret's paragraph.
-    void alignmentAndListButtonsStay() {
+    // The alignment and list buttons show the caret's paragraph.
+    void alignmentAndListButtonsShowTheParagraph() {
         ShownMainform f(QStringLiteral("první\rdruhý"));
         f.select(0, 0);
         f.form.szarovnani->click();
         f.form.tecodraz->click();
         f.clickAt(8);
-        QTest::keyClick(f.editorKeys(), Qt::Key_Left);
+        QVERIFY(f.form.lzarovnani->isChecked());
+        QVERIFY(!f.form.szarovnani->isChecked());
+        QVERIFY(!f.form.tecodraz->isChecked());
+        QTest::keyClick(f.editorKeys(), Qt::Key_Up);
         QVERIFY(f.form.szarovnani->isChecked());
         QVERIFY(!f.form.lzarovnani->isChecked());
         QVERIFY(f.form.tecodraz->isChecked());
+        QVERIFY(!f.form.cisodraz->isChecked());
     }
 
     // The editor's formatting keys change the format and the toolbar shows the new state.

@@ -160,16 +160,24 @@ private slots:
         box.setFaceName(family.toUpper());
         QCOMPARE(box.faceName(), family);
 
-        box.setFaceName(QStringLiteral("Písmo, které nikde není"));
-        QCOMPARE(box.currentIndex(), -1);
-        QVERIFY(box.faceName().isEmpty());
-
-        // A name that is not installed goes through the substitution table.
+        // A face the document names but the system lacks is shown by its name, also when the
+        // substitution table knows an installed stand-in; its entry goes when another face is shown.
+        const int installed = box.count();
         const QString alias = QStringLiteral("Quillex Zkušební Písmo");
         QFont::insertSubstitution(alias, family);
         box.setFaceName(alias);
         QFont::removeSubstitutions(alias);
+        QCOMPARE(box.faceName(), alias);
+        QCOMPARE(box.count(), installed + 1);
+        box.setFaceName(QStringLiteral("Arial"));
+        QCOMPARE(box.findText(alias), -1);
+        QCOMPARE(box.faceName(), QStringLiteral("Arial"));
+        box.setFaceName(family);
+        QCOMPARE(box.count(), installed);
         QCOMPARE(box.faceName(), family);
+
+        box.setFaceName(QString());
+        QCOMPARE(box.currentIndex(), -1);
         QCOMPARE(changes.size(), 0);
     }
 

@@ -5,12 +5,14 @@
 #include "editing/QxRichEdit.h"
 #include "platform/richedit/engine.h"
 #include "ruler/QxRuler.h"
+#include "ruler/indentunits.h"
 #include "tests/ruler/rulerfixture.h"
 #include "tests/support/files.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testregistry.h"
 
+#include <QComboBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -183,9 +185,35 @@ private slots:
         releaseHandle(*w.form.ruler, TI(id));
         QCOMPARE(paragraphIndents(w.form), paragraph);
         QCOMPARE(handles(w.form), placed);
-        // One update: undoing it brings back the indents from before the drag.
-        for (int step = 0; step < (id == int(TI::riBothLeft) ? 2 : 1); ++step) w.form.editor->Undo();
+        // One update, one undo step (both left indents together): undoing it brings back the
+        // indents from before the drag.
+        w.form.editor->Undo();
         QCOMPARE(paragraphIndents(w.form), initial);
+    }
+
+    // At 200 % the handles stand twice as far from the text's edges, in step with the text; released
+    // where they stand they change nothing, and one indent step is the same indent as at 100 %.
+    void handlesFollowTheZoom() {
+        StartedWindow w;
+        const Indents atHundred = paragraphIndents(w.form);
+        w.form.ToolButton44->click();
+        const Indents stepAtHundred = paragraphIndents(w.form);
+        w.form.editor->Undo();
+        w.form.meritkozobraz->setCurrentIndex(5);  // "200 %"
+        emit w.form.meritkozobraz->activated(5);
+        QCOMPARE(w.form.ruler->Zoom(), 2.0);
+        QCOMPARE(w.form.ruler->IndentFirst(), 2 + 2 * indentunits::pixelsFromPoints(44));
+        QCOMPARE(w.form.ruler->LeftMarginLine(), 6 + 2 * (67 - 6));
+        for (TI id : {TI::riFirst, TI::riLeft, TI::riRight, TI::riBothLeft}) {
+            pressHandle(*w.form.ruler, id);
+            releaseHandle(*w.form.ruler, id);
+            QCOMPARE(paragraphIndents(w.form), atHundred);
+        }
+        w.form.ToolButton44->click();
+        QCOMPARE(paragraphIndents(w.form), stepAtHundred);
+        w.form.meritkozobraz->setCurrentIndex(3);  // back to "100 %"
+        emit w.form.meritkozobraz->activated(3);
+        QCOMPARE(w.form.ruler->IndentFirst(), 2 + indentunits::pixelsFromPoints(stepAtHundred.first));
     }
 
     // Each indent button shifts both left handles by 10 pixels and writes the indents from them.

@@ -113,6 +113,7 @@ private slots:
         f.form.Timer2->start();
         f.form.SaveFolder = QStringLiteral("/tmp/dokumenty/");
         f.form.editor->SetUndoLimit(33);
+        f.form.SetRecoveryInterval(90);
         QVERIFY(inDialog([&] { f.form.Monosti1Click(); }, [&](Tnastaveni& d) {
             QCOMPARE(d.zlevaod->text(), QStringLiteral("1,46666666666667"));
             QCOMPARE(d.zpravaod->text(), QStringLiteral("0,133333333333333"));
@@ -121,6 +122,7 @@ private slots:
             QCOMPARE(d.SpinEdit1->value(), 1);
             QCOMPARE(d.Umistenislozky->text(), QStringLiteral("/tmp/dokumenty/"));
             QCOMPARE(d.zpetkrat->value(), 33);
+            QCOMPARE(d.obnova->value(), 90);
             QVERIFY(d.zalomeniradku->isChecked());
             QVERIFY(d.stavovyradek->isChecked());
             QVERIFY(d.Pravitko->isChecked());
@@ -183,6 +185,7 @@ private slots:
                 d.autosavecheck->setChecked(true);
                 d.SpinEdit1->setValue(4);
                 d.zpetkrat->setValue(12);
+                d.obnova->setFieldValue(5000);  // beyond the field's hour
                 d.Umistenislozky->setText(QStringLiteral("/tmp/jinam/"));
                 d.zalomeniradku->setChecked(false);
                 d.stavovyradek->setChecked(false);
@@ -195,6 +198,7 @@ private slots:
         QVERIFY(again.Timer2->isActive());
         QCOMPARE(again.Timer2->interval(), 240000);
         QCOMPARE(again.editor->UndoLimit(), 12);
+        QCOMPARE(again.RecoveryInterval(), 3600);
         QCOMPARE(again.SaveFolder, QStringLiteral("/tmp/jinam/"));
         QVERIFY(!again.editor->WordWrap());
         QVERIFY(again.statusBar()->isHidden());

@@ -9,6 +9,8 @@ namespace qxtest {
 
 ProgramFolder::ProgramFolder(WithLibraries libraries) {
     platform::setExecutableDirForTesting(dir_.path());
+    previousState_ = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir()));
     if (libraries == WithLibraries::Yes) {
         QDir().mkpath(path() + QStringLiteral("bin"));
         const QDir built(QStringLiteral(QX_BUILD_DIR "/bin"));
@@ -17,7 +19,10 @@ ProgramFolder::ProgramFolder(WithLibraries libraries) {
     }
 }
 
-ProgramFolder::~ProgramFolder() { platform::setExecutableDirForTesting(QString()); }
+ProgramFolder::~ProgramFolder() {
+    platform::setExecutableDirForTesting(QString());
+    qputenv("XDG_STATE_HOME", previousState_);
+}
 
 QString ProgramFolder::path() const { return dir_.path() + QLatin1Char('/'); }
 

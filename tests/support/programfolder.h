@@ -15,11 +15,14 @@ public:
     ~ProgramFolder();
     QString path() const;            // with a trailing "/"
     QString file(const QString& name) const { return path() + name; }
+    // The user's state folder while this program folder lives (XDG_STATE_HOME points into it).
+    QString stateDir() const { return path() + QStringLiteral("state"); }
     // Copies a library built for the tests (build/tests/plugins/<source>) into bin/<target>.
     void installTestLibrary(const QString& source, const QString& target);
 
 private:
     QTemporaryDir dir_;
+    QByteArray previousState_;  // XDG_STATE_HOME before this folder gave its own
 };
 
 }  // namespace qxtest

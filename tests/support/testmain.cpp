@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace qxtest {
@@ -14,6 +15,9 @@ std::vector<TestFactory>& registry() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     platform::Application app(argc, argv);
+    // Recovery copies of the windows under test never reach the user's own state folder.
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     app.setApplicationName(QStringLiteral("Quillex"));
     // "tst_x ClassName [Qt Test options]" runs one class only.
     QString only;

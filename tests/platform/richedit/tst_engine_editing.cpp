@@ -23,7 +23,7 @@ private slots:
     void modifiedFlag();
     void notificationsAreSynchronousAndMasked();
     void textLimit();
-    void tabIsNotTaken();
+    void tabTypesATab();
     void keysMoveAndEdit_data();
     void keysMoveAndEdit();
     void inputMethodCommitTypes();
@@ -203,23 +203,27 @@ void EngineEditingTest::textLimit() {
     QCOMPARE(e->textLimit(), 65536);
 }
 
-void EngineEditingTest::tabIsNotTaken() {
+void EngineEditingTest::tabTypesATab() {
+    // Tab types a tab and keeps the focus; Ctrl+Tab leaves the text to the focus chain.
     QWidget window;
     auto* e = new Engine(&window);
     auto* other = new QWidget(&window);
     other->setFocusPolicy(Qt::StrongFocus);
     window.show();
+    QApplication::setActiveWindow(&window);
     e->setFocus();
     QTest::keyClicks(e, QStringLiteral("ab"));
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     QApplication::sendEvent(e, &tab);
-    QCOMPARE(e->getTextRange(0, -1), QStringLiteral("ab"));
-    // even when it reaches the engine's key handler, the key is left to others
-    auto alone = makeEngine();
-    QKeyEvent direct(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    QApplication::sendEvent(alone.get(), &direct);
-    QVERIFY(!direct.isAccepted());
-    QCOMPARE(text(*alone), QString());
+    QCOMPARE(e->getTextRange(0, -1), QStringLiteral("ab\t"));
+    QVERIFY(e->hasFocus());
+    QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(e, &backtab);
+    QCOMPARE(e->getTextRange(0, -1), QStringLiteral("ab\t"));
+    QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(e, &ctrlTab);
+    QCOMPARE(e->getTextRange(0, -1), QStringLiteral("ab\t"));
+    QVERIFY(other->hasFocus());
 }
 
 void EngineEditingTest::keysMoveAndEdit_data() {

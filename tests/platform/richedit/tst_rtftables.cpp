@@ -372,10 +372,10 @@ void RtfTablesTest::tabMovesBetweenCells() {
     e->setSel(3, 3);                                                          // at a cell's start
     QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier), (CHARRANGE{0, 0}));
     QCOMPARE(enginetest::text(*e), QStringLiteral("A1\tB1\tC1\rAfter"));  // no tab typed anywhere
-    e->setSel(12, 12);  // outside the table Tab is left to the focus chain, as before
+    e->setSel(12, 12);  // outside the table Tab types a tab
     press(Qt::Key_Tab);
-    QCOMPARE(e->exGetSel(), (CHARRANGE{12, 12}));
-    QCOMPARE(enginetest::text(*e), QStringLiteral("A1\tB1\tC1\rAfter"));
+    QCOMPARE(e->exGetSel(), (CHARRANGE{13, 13}));
+    QCOMPARE(enginetest::text(*e), QStringLiteral("A1\tB1\tC1\rAft\ter"));
 }
 
 // Enter in a cell starts a new line in it; at the end of a row that ends the document it leads out

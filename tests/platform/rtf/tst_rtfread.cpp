@@ -144,6 +144,28 @@ void TestRtfRead::readsText_data() {
     QTest::newRow("control characters dropped") << QByteArray("{\\rtf1 A\\'01\\'0d\x01 B}") << u"A B"_qs;
     QTest::newRow("nothing after the document") << QByteArray("{\\rtf1 A}trailing") << u"A"_qs;
     QTest::newRow("upper-case signature") << QByteArray("{\\RTF1 A}") << u"A"_qs;
+    // Shapes: their properties never become text; a text box's text is read where the shape stands,
+    // once, even when the shape's result repeats it.
+    QTest::newRow("shape properties without star")
+        << QByteArray("{\\rtf1 A{\\shp{\\shpinst\\shpleft0{\\sp{\\sn fFilled}{\\sv 0}}{\\sp{\\sn fLine}{\\sv 0}}}}B}")
+        << u"AB"_qs;
+    QTest::newRow("loose shape properties") << QByteArray("{\\rtf1 A{\\sp{\\sn fFilled}{\\sv 0}}{\\sn x}{\\sv 1}B}") << u"AB"_qs;
+    QTest::newRow("text box of a shape, result not repeated")
+        << QByteArray("{\\rtf1 A\\par{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}"
+                      "{\\shptxt \\pard First\\par Second\\par}}"
+                      "{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx{\\pard First\\par Second\\par}}}}}B\\par}")
+        << u"A|First|Second|B"_qs;
+    QTest::newRow("shape without text keeps its result")
+        << QByteArray("{\\rtf1 A{\\shp{\\*\\shpinst{\\sp{\\sn fFilled}{\\sv 0}}}{\\shprslt R}}B}") << u"ARB"_qs;
+    QTest::newRow("text box of an old drawing object")
+        << QByteArray("{\\rtf1 {\\*\\do\\dobxpage\\dpx10\\dptxbx{\\dptxbxtext{\\pard Only here\\par}}\\dpy5}}")
+        << u"Only here"_qs;
+    QTest::newRow("text boxes of a shape group")
+        << QByteArray("{\\rtf1 {\\shpgrp{\\*\\shpinst{\\sp{\\sn fFilled}{\\sv 0}}"
+                      "{\\shp{\\*\\shpinst{\\shptxt One\\par}}{\\shprslt One}}"
+                      "{\\shp{\\*\\shpinst{\\shptxt Two\\par}}{\\shprslt Two}}}"
+                      "{\\shprslt One Two}}End}")
+        << u"One|Two|End"_qs;
 }
 
 void TestRtfRead::readsText() {
