@@ -78,6 +78,7 @@ TMainform::TMainform(QWidget* parent) : QMainWindow(parent) {
     };
     trackSelection();
     editor->OnFormatKey = [this](QObject*) { UpdateFormatControls(); };
+    ConnectDocumentLoading();
     StartRecoveryCopies();
     editor->setFocus();
 }
@@ -118,7 +119,7 @@ void TMainform::FormCreate(const QStringList& arguments) {
     LoadSettings();
     ClipartDir = ProgramDir + QStringLiteral("clipart/");
     StartRulerBinding();
-    RefreshCountPanels();
+    RefreshCountPanelsAfterPaint();
     editor->SetModified(restored);
     Timer1->start();
 }

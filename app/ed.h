@@ -348,4 +348,26 @@ private:
 private:
     QWidget* buildRuler(QWidget* parent);  // the ruler in its strip, bound to the editor
     void StartRulerBinding();  // start-up: formatting rectangle, initial indents, ruler placed
+
+    // ---- a document read on in the background (app/ed_documentloading.cpp) ----------------------
+public:
+    // Panels 1 to 3 now for a small document; for a big one the caret position now and «…» for
+    // the counts until after the next paint (or until the document is read).
+    void RefreshCountPanelsAfterPaint();
+    // Waits for a document being read with a progress dialog; false when the user cancelled it.
+    bool WaitForDocument();
+    // Before a read that may go on in the background: what to show again if it is cancelled.
+    void RememberDocumentBeforeLoad();
+
+private:
+    void ConnectDocumentLoading();
+    void DocumentLoadFinished(bool whole);
+    struct DocumentName {
+        QString path;
+        QString caption;
+        TQxDocumentFormat format;
+        bool isHtml = false;
+    };
+    DocumentName DocumentBeforeLoad;
+    int CountRefreshGeneration = 0;
 };

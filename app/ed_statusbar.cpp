@@ -80,6 +80,7 @@ void TMainform::Timer1Timer() {
 
 void TMainform::Timer2Timer() {
     if (DocumentPath.isEmpty()) return;
+    if (editor->HandleNeeded().loading()) return;  // the next tick saves the whole document
     StoreDocument(DocumentPath, DocumentFormat, SaveOrigin::Autosave);  // on every tick, modified or not
     platform::beep();
     editor->setFocus();

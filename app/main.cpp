@@ -1,6 +1,9 @@
 // The entry point: splash, application title, main window, event loop.
 #include "app/ed.h"
 #include "app/splash.h"
+#include "app/startupstamps.h"
+#include "editing/QxRichEdit.h"
+#include "platform/richedit/engine.h"
 
 #include "platform/application.h"
 
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     TMainform form;
+    startupstamps::watchStartUp(form.editor->HandleNeeded());
     app.guarded(&form, [&] { form.FormCreate(arguments); });
     form.show();
     logo.raise();

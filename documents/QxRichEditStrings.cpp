@@ -10,6 +10,7 @@
 #include "platform/richedit/engine.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QtEndian>
 
 using namespace richedit;
@@ -116,6 +117,34 @@ TQxDocumentFormat TQxRichEditStrings::Load(TQxConversion& conversion) {
     engine.exSetSel({0, 0});
     engine.scrollCaret();
     return read;
+}
+
+void TQxRichEditStrings::LoadFileReadingOn(const QString& fileName) {
+    constexpr qint64 kReadOnFrom = 2 * 1024 * 1024;
+    Engine& engine = editor_.HandleNeeded();
+    if (editor_.StreamMode() != TRichStreamModes{} || QFileInfo(fileName).size() < kReadOnFrom) return LoadFile(fileName);
+    TQxConversion& conversion =
+        TConversionFormatList::Instance().ConversionForFile(fileName, TConversionKind::Import, editor_.window());
+    ConversionUse use(conversion, editor_, OnConversionProgress);
+    if (!conversion.OpenFile(fileName, TConversionKind::Import)) throw platform::EReadError(kFailedToLoad);
+    if (ChooseFormat(conversion) != Transfer::Rich) {
+        readFormat_ = Load(conversion);
+        return;
+    }
+    TQxStreamReader reader(conversion, TransferContent::RichText);
+    EDITSTREAM stream;
+    stream.pfnCallback = [&reader](char* buffer, int count, int& transferred) { return reader(buffer, count, transferred); };
+    if (engine.streamInInBackground(stream)) {
+        readFormat_ = reader.SourceFormat();
+        engine.exSetSel({0, 0});
+        engine.scrollCaret();
+        return;
+    }
+    if (conversion.HasError()) throw platform::EConvertError(conversion.ErrorText());
+    if (stream.dwError != 0) throw platform::EReadError(kFailedToLoad);
+    // Not RTF after all: read from the start as LoadFile does, which tries it as plain text.
+    if (!conversion.Retry()) throw platform::EReadError(kFailedToLoad);
+    readFormat_ = Load(conversion);
 }
 
 // ---- saving -------------------------------------------------------------------------------------

@@ -31,6 +31,9 @@ public:
     // opened, "Failed to Load Stream" when the control rejects the data; the content is then as before.
     void LoadFile(const QString& fileName) override;
     void LoadStream(QIODevice& stream) override;
+    // A rich-text load of an RTF file of a few megabytes and more reads on in the background: the
+    // control shows the beginning when this returns and takes the whole document over later.
+    void LoadFileReadingOn(const QString& fileName) override;
     // Saving writes the content in the chosen format. A file is replaced only when the whole document
     // was written and committed; on any failure the previous file stays as it was and the error
     // ("Failed to Save Stream", or the file layer's error naming the file) is raised.

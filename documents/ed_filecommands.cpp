@@ -58,6 +58,7 @@ void TMainform::ReportFileError(const TQxFileError& error) {
 }
 
 bool TMainform::StoreDocument(const QString& path, TQxDocumentFormat format, SaveOrigin origin) {
+    if (!WaitForDocument()) return false;  // a document still being read is saved whole or not at all
     // A failing autosave speaks once, then keeps trying quietly until a save succeeds again.
     const bool quiet = origin == SaveOrigin::Autosave && AutosaveFailureShown;
     const auto failed = [&] {
@@ -168,7 +169,8 @@ bool TMainform::ReadDocumentFile(const QString& fileName, bool plainTextFirst) {
         // Each read has its own rule: the mode an earlier save or open left behind plays no part.
         editor->SetPlainText(plainTextFirst);
         try {
-            editor->Lines()->LoadFile(fileName);
+            RememberDocumentBeforeLoad();
+            editor->Lines()->LoadFileReadingOn(fileName);  // a big document reads on after the first paint
         } catch (const TQxFileError&) {
             throw;
         } catch (const platform::EStreamError& error) {
@@ -227,7 +229,7 @@ void TMainform::Otevt1Click() {
     if (editor->PlainText()) editor->SetPlainText(false);
     if (OpenType == kOpenTypeHtml) ApplyHtmlSyntax();
     editor->SetModified(false);
-    RefreshCountPanels();
+    RefreshCountPanelsAfterPaint();
     const QString suffix = QFileInfo(fileName).suffix();
     DocumentExt = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
     if (DocumentExt == QLatin1String(".html") || DocumentExt == QLatin1String(".htm")) htmlview->setEnabled(true);

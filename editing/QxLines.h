@@ -17,6 +17,9 @@ public:
 
     // Whole content. Each raises a platform error on failure and leaves the transfer format as it was.
     virtual void LoadFile(const QString& fileName) = 0;
+    // As LoadFile; a store may show a big document's beginning at once and read the rest on while the
+    // event loop runs (the control's loading() tells).
+    virtual void LoadFileReadingOn(const QString& fileName) { LoadFile(fileName); }
     virtual void SaveFile(const QString& fileName) = 0;
     virtual void LoadStream(QIODevice& stream) = 0;
     virtual void SaveStream(QIODevice& stream) = 0;

@@ -116,7 +116,7 @@ void TMainform::UpdateEditActions() {
         richedit::Engine& engine = editor->HandleNeeded();
         const richedit::CHARRANGE sel = engine.exGetSel();
         hasSelection = sel.cpMax > sel.cpMin;
-        hasText = engine.getTextLength() > 0;
+        hasText = engine.loading() || engine.getTextLength() > 0;  // a document being read has text; no waiting on focus changes
         canUndo = editor->CanUndo();
     } else if (edit.line) {
         hasSelection = edit.line->hasSelectedText();

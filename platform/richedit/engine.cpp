@@ -1,5 +1,6 @@
 #include "platform/richedit/engine.h"
 
+#include "platform/richedit/engine_backgroundload.h"
 #include "platform/richedit/engine_formatrange.h"
 #include "platform/richedit/engine_private.h"
 #include "platform/richtext/stylesheet.h"
@@ -128,7 +129,9 @@ Engine::Private::Private(Engine* owner) : q(owner), doc(nullptr), layout(nullptr
 
 Engine::Private::~Private() = default;
 
-void Engine::Private::adoptDocument(QTextDocument* fresh) {
+void Engine::Private::adoptDocument(QTextDocument* fresh) { exchangeDocument(fresh); }
+
+std::unique_ptr<QTextDocument> Engine::Private::exchangeDocument(QTextDocument* fresh) {
     fresh->setParent(q);
     fresh->setUndoRedoEnabled(false);
     fresh->setDocumentMargin(0);
@@ -150,6 +153,12 @@ void Engine::Private::adoptDocument(QTextDocument* fresh) {
     QObject::connect(freshLayout, &QAbstractTextDocumentLayout::documentSizeChanged, q, [this] { updateScrollBars(); });
     QObject::connect(freshLayout, &ParagraphLayout::completed, q, &Engine::layoutCompleted);
     std::unique_ptr<QTextDocument> old(doc);
+    if (old) {
+        QObject::disconnect(old.get(), nullptr, q, nullptr);
+        QObject::disconnect(layout, nullptr, q, nullptr);
+        layout->setBackgroundLayout(false);  // a document put aside is not laid out
+        old->setParent(nullptr);
+    }
     doc = fresh;
     layout = freshLayout;
     ++contentRevision;
@@ -157,6 +166,22 @@ void Engine::Private::adoptDocument(QTextDocument* fresh) {
     formatCache.reset();
     insertionFormat.reset();
     hoverLink = {-1, -1};
+    holdBackgroundUntilPaint();
+    return old;
+}
+
+void Engine::Private::holdBackgroundUntilPaint() {
+    constexpr int kHiddenEngineWaitMs = 300;
+    layout->setBackgroundLayout(false);
+    backgroundHeld = true;
+    backgroundRelease.start(kHiddenEngineWaitMs, q);
+}
+
+void Engine::Private::releaseBackground() {
+    if (!backgroundHeld) return;
+    backgroundHeld = false;
+    backgroundRelease.stop();
+    layout->setBackgroundLayout(true);
 }
 
 const QString& Engine::Private::rawText() const {
@@ -212,6 +237,7 @@ int Engine::Private::capacityFor(int replacedLength) const {
 
 int Engine::Private::replaceRange(int from, int to, const std::function<void(QTextCursor&)>& insert, UndoMode undo,
                                   EditOrigin origin, ProtectedText protection) {
+    if (!wholeDocument()) return 0;  // an edit waits for a document being read; dropped when it was cancelled
     from = std::clamp(from, 0, length());
     to = std::clamp(to, from, length());
     if (protection == ProtectedText::Refuse && changesProtectedText(from, to)) return 0;
@@ -410,7 +436,7 @@ Engine::Engine(QWidget* parent) : QAbstractScrollArea(parent), d(std::make_uniqu
     d->updateLayoutWidth();
 }
 
-Engine::~Engine() = default;
+Engine::~Engine() { d->backgroundLoad.reset(); }  // the worker stops before the document goes
 
 CHARRANGE Engine::exGetSel() const { return d->selection(); }
 
@@ -458,11 +484,13 @@ void Engine::replaceSel(const QString& text, bool canUndo) {
 }
 
 int Engine::getTextLength(TextLengthMode mode) const {
+    d->wholeDocument();
     const int n = d->length();
     return mode == TextLengthMode::CrLf ? n + d->doc->blockCount() - 1 : n;
 }
 
 QString Engine::windowText() const {
+    d->wholeDocument();
     QString out;
     const QString& text = d->rawText();
     out.reserve(text.size() + d->doc->blockCount());
@@ -475,6 +503,7 @@ QString Engine::windowText() const {
 }
 
 void Engine::setWindowText(const QString& text) {
+    if (d->backgroundLoad) cancelLoad();  // everything is replaced anyway
     d->insertionFormat.reset();
     const QTextCharFormat format = d->typingFormat(0);
     const QStringList parts = splitParagraphs(text);
@@ -509,6 +538,7 @@ int Engine::selectionType() const {
 }
 
 void Engine::clearAll() {
+    if (d->backgroundLoad) cancelLoad();
     d->doc->clear();
     StyleSheet::drop(*d->doc);
     richedit::setPageSettings(*d->doc, PageSettings{});  // a new document has the default page
@@ -559,6 +589,7 @@ std::uint32_t Engine::setEventMask(std::uint32_t mask) {
 // ---- modes and options ----------------------------------------------------------------------
 
 bool Engine::setTextMode(std::uint32_t mode) {
+    if (!d->wholeDocument()) return false;
     if (d->length() > 0) return false;
     std::uint32_t next = d->textMode;
     if (mode & TM_PLAINTEXT) next = (next & ~TM_RICHTEXT) | TM_PLAINTEXT;
@@ -677,6 +708,7 @@ CHARFORMAT2 Engine::getCharFormat(std::uint32_t scope) const {
 }
 
 bool Engine::setCharFormat(std::uint32_t scope, const CHARFORMAT2& format) {
+    if (scope != SCF_DEFAULT && !d->wholeDocument()) return false;
     if (scope == SCF_DEFAULT && !d->isPlain()) {
         mergeCharRecord(d->defaultFormat, format);
         QFont font(faceName(d->defaultFormat));
@@ -763,6 +795,7 @@ PARAFORMAT2 Engine::getParaFormat() const {
 }
 
 bool Engine::setParaFormat(const PARAFORMAT2& format) {
+    if (!d->wholeDocument()) return false;
     CHARRANGE sel = d->selection();
     if (d->isPlain()) sel = {0, d->length()};
     const int last = sel.cpMax > sel.cpMin ? sel.cpMax - 1 : sel.cpMax;

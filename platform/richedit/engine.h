@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -168,6 +169,28 @@ public:
     // Returns the number of bytes written; stream.dwError non-zero on a failed write.
     int streamOut(std::uint32_t format, EDITSTREAM& stream);
 
+    // ---- reading in the background (engine_backgroundload.cpp) ------------------------------------
+    // EM_STREAMIN of a whole RTF document that goes on reading after it returns: the data is taken
+    // from the callback now, the document's beginning is shown at once and the rest is read in a
+    // worker thread; the engine takes the whole document over on the event loop when it is read.
+    // Meanwhile the part that arrived can be scrolled, selected and copied, and every operation that
+    // changes the content or needs all of it (edits, formats, undo, stream-out, format-range, find,
+    // the line count, the text length, the whole text) first waits for the load with waitForLoad.
+    // Returns false, with nothing changed, when the data does not read as RTF (stream.dwError tells
+    // a failed callback).
+    bool streamInInBackground(EDITSTREAM& stream);
+    bool loading() const;
+    int loadPercent() const;  // of the data read, 0..100
+    // Ends a running load: the previous document comes back as it was (text, undo history, modified
+    // flag, selection, scroll position) and loadFinished(false) is raised.
+    void cancelLoad();
+    // True at once when no load runs. Otherwise waits until it has ended: with the waiter when one is
+    // set (it returns false when the user cancelled; the load is then cancelled), else by running the
+    // event loop. True when the whole document is there, false when the load was cancelled or failed.
+    bool waitForLoad();
+    void setLoadWaiter(std::function<bool()> waiter);
+    QString loadError() const;  // why the last load failed; empty when it did not
+
     // ---- printing -----------------------------------------------------------------------------
     // EM_FORMATRANGE: returns the first character that did not fit (the text length when all did).
     // nullptr discards the formatting cache and returns 0. The text is laid out in device-independent
@@ -240,6 +263,8 @@ public:
 
 signals:
     void layoutCompleted();                                                 // the background layout reached the end
+    void loadProgress(int percent);                                         // a background load read on
+    void loadFinished(bool whole);  // the background load ended; false: cancelled or failed, the previous document is back
     void selectionChanged(richedit::CHARRANGE range);                      // EN_SELCHANGE
     void changed();                                                         // EN_CHANGE
     void link(richedit::MouseMessage message, richedit::CHARRANGE range);  // EN_LINK

@@ -7,7 +7,7 @@
 namespace richedit {
 
 void Engine::colorRuns(const ColorRun* runs, int count) {
-    if (!runs || count <= 0) return;
+    if (!runs || count <= 0 || !d->wholeDocument()) return;
     const int length = d->length();
     QTextCursor c(d->doc);
     c.beginEditBlock();

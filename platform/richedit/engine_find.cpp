@@ -11,6 +11,7 @@ bool isWordCharacter(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 int Engine::findTextEx(std::uint32_t flags, FINDTEXTEX& find) const {
     find.chrgText = {-1, -1};
+    d->wholeDocument();
     if (!find.lpstrText || !*find.lpstrText) return -1;
     QString needle = QString::fromUtf16(find.lpstrText);
     needle.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));

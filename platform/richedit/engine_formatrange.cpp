@@ -74,6 +74,7 @@ int Engine::formatRange(const FORMATRANGE* range, bool render) {
         d->formatCache.reset();
         return 0;
     }
+    d->wholeDocument();
     const int length = d->length();
     const int start = std::clamp(range->chrg.cpMin, 0, length);
     const int stop = (range->chrg.cpMax < 0 || range->chrg.cpMax > length) ? length : std::max(start, range->chrg.cpMax);

@@ -141,6 +141,7 @@ void Engine::Private::ensureVisible(int position) {
 // ---- display-line queries -----------------------------------------------------------------------
 
 int Engine::getLineCount() const {
+    d->wholeDocument();
     d->syncHiddenWidth();
     return d->layout->lineCount();
 }

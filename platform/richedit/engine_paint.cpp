@@ -99,6 +99,7 @@ void Engine::paintEvent(QPaintEvent* event) {
         painter.setPen(QPen(palette().color(QPalette::Text), 0, Qt::DotLine));
         painter.drawLine(r.topLeft(), r.bottomLeft());
     }
+    d->releaseBackground();
 }
 
 void Engine::setMarkSource(MarkSource* source) {
@@ -138,6 +139,7 @@ void Engine::timerEvent(QTimerEvent* event) {
         viewport()->update(QRectF(topLeft, bottomRight).toAlignedRect().adjusted(-2, -2, 2, 2));
         return;
     }
+    if (event->timerId() == d->backgroundRelease.timerId()) return d->releaseBackground();
     QAbstractScrollArea::timerEvent(event);
 }
 

@@ -22,6 +22,7 @@ class QMimeData;
 namespace richedit {
 
 class FormatRangeCache;
+struct BackgroundLoad;
 
 // What a content change records in the undo history.
 enum class UndoMode { Record, NotRecorded /* and the history is emptied */ };
@@ -106,9 +107,27 @@ struct Engine::Private {
 
     std::unique_ptr<FormatRangeCache> formatCache;
 
+    // A freshly taken document is shown before the rest of it is laid out: the background layout
+    // waits for the next paint (or a short while, for an engine that is not shown).
+    bool backgroundHeld = false;
+    QBasicTimer backgroundRelease;
+    void holdBackgroundUntilPaint();
+    void releaseBackground();
+
+    // A document being read in the background (engine_backgroundload.cpp); null when none is.
+    std::unique_ptr<BackgroundLoad> backgroundLoad;
+    QString loadError;
+    bool lastLoadWhole = true;  // how the last background load ended
+    std::function<bool()> loadWaiter;
+    // Operations that need the whole document call this first; false: it is not there (the load was
+    // cancelled or failed) and the operation must not go on as if it were.
+    bool wholeDocument() const { return !backgroundLoad || q->waitForLoad(); }
+
     // Makes `fresh` (with what it holds) the engine's document in place of the current one, with
     // the current one's default font, wrapping and width and a layout of its own.
     void adoptDocument(QTextDocument* fresh);
+    // The same, handing the current document back instead of deleting it (detached from the engine).
+    std::unique_ptr<QTextDocument> exchangeDocument(QTextDocument* fresh);
 
     // ---- geometry (engine_lines.cpp) ----
     double zoom() const;

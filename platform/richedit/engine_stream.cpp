@@ -62,6 +62,12 @@ QString plainLines(const QString& text) {
 
 int Engine::streamIn(std::uint32_t format, EDITSTREAM& stream) {
     stream.dwError = 0;
+    // A whole document replaces one still being read; a part of one is an edit and waits for it.
+    if (d->backgroundLoad && !(format & SFF_SELECTION)) cancelLoad();
+    if (!d->wholeDocument()) {
+        stream.dwError = kBrokenData;
+        return 0;
+    }
     QByteArray bytes;
     if (!readAll(stream, bytes)) return 0;
     const bool selectionOnly = format & SFF_SELECTION;
@@ -117,6 +123,7 @@ int Engine::streamIn(std::uint32_t format, EDITSTREAM& stream) {
     if (!selectionOnly) {
         d->anchor = d->caret = 0;
         d->modified = false;
+        d->holdBackgroundUntilPaint();
         d->notifySelection();
     }
     return inserted;
@@ -124,6 +131,7 @@ int Engine::streamIn(std::uint32_t format, EDITSTREAM& stream) {
 
 int Engine::streamOut(std::uint32_t format, EDITSTREAM& stream) {
     stream.dwError = 0;
+    d->wholeDocument();  // after a cancel the previous document is the whole one
     const bool selectionOnly = format & SFF_SELECTION;
     const CHARRANGE range = selectionOnly ? d->selection() : CHARRANGE{0, d->length()};
     const int kind = format & 0x000F;

@@ -9,8 +9,11 @@
 
 namespace richedit {
 
-RtfReadResult readRtf(const QByteArray& data, QTextCursor& cursor) {
+RtfReadResult readRtf(const QByteArray& data, QTextCursor& cursor) { return readRtf(data, cursor, {}); }
+
+RtfReadResult readRtf(const QByteArray& data, QTextCursor& cursor, const RtfReadProgress& progress) {
     rtf::Reader reader(data, cursor);
+    reader.setProgress(progress);
     return reader.run();
 }
 
@@ -73,6 +76,11 @@ RtfReadResult Reader::run() {
     cursor_.beginEditBlock();
     for (;;) {
         Token t = tokenizer_.next();
+        if (progress_ && (++tokensRead_ & 0x3FFF) == 0 &&
+            !progress_(tokenizer_.data().size() - qsizetype(tokenizer_.remaining()))) {
+            cursor_.endEditBlock();
+            return RtfReadResult{false, QStringLiteral("Reading was stopped.")};
+        }
         if (t.kind != TokenKind::Text && t.kind != TokenKind::HexByte) flushBytes();
         if (t.kind == TokenKind::End) break;
         const bool star = starPending_;

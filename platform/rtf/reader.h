@@ -185,6 +185,7 @@ struct PictureBuilder {
 class Reader {
 public:
     Reader(const QByteArray& data, QTextCursor& cursor);
+    void setProgress(RtfReadProgress progress) { progress_ = std::move(progress); }
     RtfReadResult run();
 
 private:
@@ -387,6 +388,8 @@ private:
     std::map<int, int> styleIndex_;  // a paragraph style's index in the file -> in the document
     int styleSheetsInstalled_ = 0;
     std::map<int, std::uint8_t> styleLevel_;  // a paragraph style's outline level, by its index in the file
+    RtfReadProgress progress_;
+    unsigned tokensRead_ = 0;
 };
 
 }  // namespace richedit::rtf

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QTextCursor;
 class QTextDocument;
 
@@ -18,6 +20,11 @@ struct RtfReadResult {
 // Never crashes, hangs or allocates without bound on malformed input; a truncated file inserts
 // what it holds. `cursor` ends after the inserted content.
 RtfReadResult readRtf(const QByteArray& data, QTextCursor& cursor);
+
+// Told now and then how many bytes of the data have been read; returning false stops the reading
+// (the result is then not ok, and what was inserted so far stays).
+using RtfReadProgress = std::function<bool(qsizetype bytesRead)>;
+RtfReadResult readRtf(const QByteArray& data, QTextCursor& cursor, const RtfReadProgress& progress);
 
 enum class RtfObjects { Include, Omit };
 

@@ -51,10 +51,24 @@ ParagraphLayout::~ParagraphLayout() = default;
 // ---- laying out ---------------------------------------------------------------------------------
 
 void ParagraphLayout::layOut(const QTextBlock& block) const {
-    const QTextBlockFormat format = block.blockFormat();
-    if (isTableRow(format)) return layOutRow(block);
-    const QTextDocument& doc = *document();
+    if (isTableRow(block.blockFormat())) return layOutRow(block);
+    // Measured in a layout of its own that goes at once: a paragraph keeps its lines only once it is
+    // shown or asked about (ensureLines), so a long document holds a measure per paragraph, not lines.
+    // A long paragraph keeps them at once: shaping it twice would cost more than its lines.
+    if (block.length() > kKeepShapingFrom) return index_.set(block.blockNumber(), fillLines(block, block.layout()));
+    QTextBlock(block).clearLayout();
+    QTextLayout measuring(block);
+    index_.set(block.blockNumber(), fillLines(block, &measuring));
+}
+
+void ParagraphLayout::ensureLines(const QTextBlock& block) const {
     QTextLayout* layout = block.layout();
+    if (layout->lineCount() == 0 && !isTableRow(block.blockFormat())) fillLines(block, layout);
+}
+
+ParagraphIndex::Measure ParagraphLayout::fillLines(const QTextBlock& block, QTextLayout* layout) const {
+    const QTextBlockFormat format = block.blockFormat();
+    const QTextDocument& doc = *document();
     QTextOption option = doc.defaultTextOption();
     option.setAlignment(format.alignment());
     if (format.hasProperty(QTextFormat::TabPositions)) option.setTabs(format.tabPositions());
@@ -84,7 +98,7 @@ void ParagraphLayout::layOut(const QTextBlock& block) const {
     measure.height = float(format.topMargin() + y + format.bottomMargin());
     measure.width = float(widest + format.rightMargin());
     measure.lines = std::max(1, lines);
-    index_.set(block.blockNumber(), measure);
+    return measure;
 }
 
 qreal ParagraphLayout::textWidth() const { return document()->textWidth() >= 0 ? document()->textWidth() : 1e6; }
@@ -124,6 +138,7 @@ void ParagraphLayout::relayout() {
 
 void ParagraphLayout::place(const QTextBlock& block) const {
     const qreal top = index_.top(block.blockNumber()) + block.blockFormat().topMargin();
+    ensureLines(block);
     QTextLayout* layout = block.layout();
     if (layout->position() != QPointF(0, top)) layout->setPosition(QPointF(0, top));
 }
@@ -139,6 +154,7 @@ const QTextLayout* ParagraphLayout::linesOf(const QTextBlock& block) const {
     if (!block.isValid()) return nullptr;
     keepInStep();
     if (!index_.at(block.blockNumber()).laidOut) layOut(block);
+    ensureLines(block);
     return block.layout();
 }
 
@@ -287,7 +303,9 @@ QTextBlock ParagraphLayout::blockOfLine(int line, int& lineInBlock) const {
     const int number = index_.paragraphOfLine(line);
     if (number < 0) return {};
     lineInBlock = line - index_.linesBefore(number);
-    return document()->findBlockByNumber(number);
+    const QTextBlock block = document()->findBlockByNumber(number);
+    ensureLines(block);
+    return block;
 }
 
 // ---- drawing ------------------------------------------------------------------------------------

@@ -84,6 +84,8 @@ protected:
 private:
     void keepInStep() const;                             // the index has one entry per paragraph
     void layOut(const QTextBlock& block) const;          // measures one paragraph
+    void ensureLines(const QTextBlock& block) const;     // its own layout holds its lines (it is measured)
+    ParagraphIndex::Measure fillLines(const QTextBlock& block, QTextLayout* layout) const;
     qreal textWidth() const;  // the width lines wrap at
     // ---- table rows (paragraphlayout_table.cpp)
     TableRow rowOf(const QTextBlock& block) const;       // its cells at the text width

@@ -9,6 +9,7 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testregistry.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -120,8 +121,9 @@ private slots:
         check("replaced everything");
     }
 
-    // A document opened at start or with the open command shows the counts of the full line-by-line
-    // count at once, without the document being laid out for it, and keeps them equal after that.
+    // A document opened at start or with the open command shows «…» for its counts until its first
+    // page is painted, then the counts of the full line-by-line count, without the document being
+    // laid out for them, and keeps them equal after that.
     void countsOfAnOpenedDocument_data() {
         QTest::addColumn<bool>("atStart");
         QTest::newRow("named at start") << true;
@@ -154,6 +156,12 @@ private slots:
         }
         form.show();
         richedit::Engine& engine = form.editor->HandleNeeded();
+        QCOMPARE(form.StatusPanels[2]->text(), QStringLiteral("Celkem zn.=…"));
+        QCOMPARE(form.StatusPanels[3]->text(), QStringLiteral("Počet slov = …"));
+        // Step by step, so that the background layout gets no more time than the counting needs.
+        QElapsedTimer waited;
+        waited.start();
+        while (form.StatusPanels[3]->text().endsWith(u'…') && waited.elapsed() < 10000) QCoreApplication::processEvents();
         const QString words = form.StatusPanels[3]->text();
         QVERIFY2(!engine.layoutComplete(), "counting laid the whole document out");
         QCOMPARE(form.StatusPanels[1]->text(), QStringLiteral("0:0"));
