@@ -67,9 +67,9 @@ void makeConfigDir() {
     else QDir().mkdir(configDir());
 }
 
-QString errorLogDir() {
-    return installedMode() ? xdgDir("XDG_STATE_HOME", QStringLiteral(".local/state")) : executableDir();
-}
+QString userStateDir() { return xdgDir("XDG_STATE_HOME", QStringLiteral(".local/state")); }
+
+QString errorLogDir() { return installedMode() ? userStateDir() : executableDir(); }
 
 void setExecutableDirForTesting(const QString& dir) {
     executableDirOverride() = dir;

@@ -17,8 +17,11 @@ QString configDir();
 // Creates configDir() before a write: one level beside the executable, the whole path in the
 // user's folders. A failure is left to the writes that follow.
 void makeConfigDir();
-// The folder of error.log, with a trailing '/': executableDir() when portable,
-// $XDG_STATE_HOME/quillex/ (default ~/.local/state/quillex/) when installed.
+// The user's state folder of the program in either mode, with a trailing '/':
+// $XDG_STATE_HOME/quillex/ (default ~/.local/state/quillex/).
+QString userStateDir();
+// The folder of error.log, with a trailing '/': executableDir() when portable, userStateDir()
+// when installed.
 QString errorLogDir();
 // The file the installation puts into the program folder.
 QString installedMarker();

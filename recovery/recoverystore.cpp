@@ -1,5 +1,7 @@
 #include "recovery/recoverystore.h"
 
+#include "platform/programpaths.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -33,12 +35,7 @@ void syncFolder(const QString& folder) {
 
 }  // namespace
 
-QString TQxRecoveryStore::DefaultFolder() {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification asks for an absolute path; anything else is ignored.
-    if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/quillex/recovery");
-}
+QString TQxRecoveryStore::DefaultFolder() { return platform::userStateDir() + QStringLiteral("recovery"); }
 
 TQxRecoveryStore::TQxRecoveryStore(const QString& folder) : folder_(folder) {
     // Process id and a number of this process: several main windows of one process (as in tests)
