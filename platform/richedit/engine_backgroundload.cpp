@@ -16,22 +16,6 @@ namespace {
 
 constexpr qsizetype kBeginningBytes = 256 * 1024;  // what is read at once to show the first page
 constexpr int kProgressIntervalMs = 100;
-constexpr int kBlockSize = 4096;
-
-bool readAllBytes(EDITSTREAM& stream, QByteArray& out) {
-    if (!stream.pfnCallback) return false;
-    char buffer[kBlockSize];
-    for (;;) {
-        int transferred = 0;
-        const std::uint32_t error = stream.pfnCallback(buffer, kBlockSize, transferred);
-        if (error != 0) {
-            stream.dwError = error;
-            return false;
-        }
-        if (transferred <= 0) return true;
-        out.append(buffer, std::min(transferred, kBlockSize));
-    }
-}
 
 std::unique_ptr<QTextDocument> scratchDocument(const QFont& font) {
     auto document = std::make_unique<QTextDocument>();
@@ -68,7 +52,7 @@ bool Engine::streamInInBackground(EDITSTREAM& stream) {
     stream.dwError = 0;
     if (d->backgroundLoad) cancelLoad();  // the new document replaces the one still being read
     auto job = std::make_shared<BackgroundJob>();
-    if (!readAllBytes(stream, job->data)) return false;
+    if (!readWholeStream(stream, job->data)) return false;
     job->defaultFont = d->doc->defaultFont();
     std::unique_ptr<QTextDocument> beginning = readBeginning(job->data, job->defaultFont);
     if (!beginning) return false;

@@ -24,6 +24,9 @@ namespace richedit {
 class FormatRangeCache;
 struct BackgroundLoad;
 
+// Reads everything a stream's callback hands over; false (with stream.dwError set) when it failed.
+bool readWholeStream(EDITSTREAM& stream, QByteArray& out);
+
 // What a content change records in the undo history.
 enum class UndoMode { Record, NotRecorded /* and the history is emptied */ };
 enum class EditOrigin { Typing, Other };

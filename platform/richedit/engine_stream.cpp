@@ -17,25 +17,6 @@ namespace {
 constexpr int kBlockSize = 4096;
 constexpr std::uint32_t kBrokenData = 13;  // the data could not be read as the format asked for
 
-// Reads everything the callback hands over; false (with stream.dwError set) when it reported an error.
-bool readAll(EDITSTREAM& stream, QByteArray& out) {
-    if (!stream.pfnCallback) {
-        stream.dwError = kBrokenData;
-        return false;
-    }
-    char buffer[kBlockSize];
-    for (;;) {
-        int transferred = 0;
-        const std::uint32_t error = stream.pfnCallback(buffer, kBlockSize, transferred);
-        if (error != 0) {
-            stream.dwError = error;
-            return false;
-        }
-        if (transferred <= 0) return true;
-        out.append(buffer, std::min(transferred, kBlockSize));
-    }
-}
-
 QString decodeText(const QByteArray& bytes, bool unicode) {
     if (!unicode) return QString::fromUtf8(bytes);
     QString text;
@@ -60,6 +41,24 @@ QString plainLines(const QString& text) {
 
 }  // namespace
 
+bool readWholeStream(EDITSTREAM& stream, QByteArray& out) {
+    if (!stream.pfnCallback) {
+        stream.dwError = kBrokenData;
+        return false;
+    }
+    char buffer[kBlockSize];
+    for (;;) {
+        int transferred = 0;
+        const std::uint32_t error = stream.pfnCallback(buffer, kBlockSize, transferred);
+        if (error != 0) {
+            stream.dwError = error;
+            return false;
+        }
+        if (transferred <= 0) return true;
+        out.append(buffer, std::min(transferred, kBlockSize));
+    }
+}
+
 int Engine::streamIn(std::uint32_t format, EDITSTREAM& stream) {
     stream.dwError = 0;
     // A whole document replaces one still being read; a part of one is an edit and waits for it.
@@ -69,7 +68,7 @@ int Engine::streamIn(std::uint32_t format, EDITSTREAM& stream) {
         return 0;
     }
     QByteArray bytes;
-    if (!readAll(stream, bytes)) return 0;
+    if (!readWholeStream(stream, bytes)) return 0;
     const bool selectionOnly = format & SFF_SELECTION;
     const bool rtf = (format & 0x000F) == SF_RTF || (format & 0x000F) == SF_RTFNOOBJS;
     const CHARRANGE sel = selectionOnly ? d->selection() : CHARRANGE{0, d->length()};
