@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
     for (double ms : {abiword, office})
         if (ms > 0 && (best < 0 || ms < best)) best = ms;
     if (best > 0) {
-        std::printf("\n%-62s %12.1fx  (target: at least 10x)\n", "pagination: faster than the faster converter", best / paginate);
-        std::printf("%-62s %12.1fx  (target: at least 3x)\n", "printing to PDF: faster than the faster converter",
+        std::printf("\n%-62s %12.1fx  (target: at least 15x)\n", "pagination: faster than the faster converter", best / paginate);
+        std::printf("%-62s %12.1fx  (target: at least 5x)\n", "printing to PDF: faster than the faster converter",
                     best / (paginate + previewPrint));
     }
     return 0;

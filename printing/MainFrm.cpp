@@ -220,7 +220,14 @@ void TfrmMain::FormCreate() {
 void TfrmMain::cbPreviewChange() {
     TQxDeviceInfo& device = pd->DeviceInfo();
     switch (cbPreview->currentIndex()) {
-    case 0: device.SetReferenceHandle(nullptr); break;
+    case 0:
+        device.SetReferenceHandle(nullptr);
+        // Without a device the sheets are still the document's paper, turned as the document is.
+        if (document_) {
+            const platform::PrinterSetup paper = document_->WithDocumentPaper(platform::PrinterSetup{});
+            device.SetDefaultsForSheet(QPageLayout(paper.pageSize, paper.orientation, QMarginsF()).fullRect(QPageLayout::Point).size());
+        }
+        break;
     case 1: device.SetReferenceHandle(platform::printer().Handle()); break;
     default: break;
     }

@@ -90,36 +90,91 @@ TQxCustomPreviewControl::~TQxCustomPreviewControl() {
     Clear();
 }
 
+namespace {
+
+// How many recordings of drawn pages the control keeps for callers of Pages.
+constexpr std::size_t kKeptRecordings = 8;
+
+}  // namespace
+
 QPicture* TQxCustomPreviewControl::Add() {
     bool more = true;
     while (more) {
-        pages_.push_back(std::make_unique<QPicture>());
-        more = DoAddPage(*pages_.back(), int(pages_.size()) - 1);
+        pages_.push_back({std::make_unique<QPicture>(), nullptr});
+        more = DoAddPage(*pages_.back().picture, int(pages_.size()) - 1);
     }
     Change();
-    return pages_.back().get();
+    return pages_.back().picture.get();
 }
 
-bool TQxCustomPreviewControl::DoAddPage(QPicture& picture, int index) {
-    const int width = int(deviceInfo_.PhysicalWidth());
-    const int height = int(deviceInfo_.PhysicalHeight());
-    bool needMorePages = false;
+void TQxCustomPreviewControl::AddDrawnPages(int count, TQxPageDrawing drawing) {
+    const auto shared = std::make_shared<const TQxPageDrawing>(std::move(drawing));
+    for (int i = 0; i < count; ++i) pages_.push_back({nullptr, shared});
+    Change();
+}
+
+QRect TQxCustomPreviewControl::PageRect() const {
+    return rectLTRB(-int(deviceInfo_.OffsetLeft()), -int(deviceInfo_.OffsetTop()),
+                    int(deviceInfo_.PhysicalWidth()) + int(deviceInfo_.OffsetRight()),
+                    int(deviceInfo_.PhysicalHeight()) + int(deviceInfo_.OffsetBottom()));
+}
+
+QRect TQxCustomPreviewControl::PrintRect() const {
+    return QRect(0, 0, int(deviceInfo_.PhysicalWidth()), int(deviceInfo_.PhysicalHeight()));
+}
+
+void TQxCustomPreviewControl::Record(QPicture& picture,
+                                     const std::function<void(QPainter& canvas, QRect PageRect, QRect PrintRect)>& draw) {
+    const QRect print = PrintRect();
     {
         QPainter canvas(&picture);
         // One logical unit is one reference-device pixel; fonts measure at the device's resolution.
         canvas.setFont(QFont(canvas.font(), deviceInfo_.MeasuringDevice()));
-        if (OnAddPage)
-            OnAddPage(this, index, &canvas,
-                      rectLTRB(-int(deviceInfo_.OffsetLeft()), -int(deviceInfo_.OffsetTop()),
-                               width + int(deviceInfo_.OffsetRight()), height + int(deviceInfo_.OffsetBottom())),
-                      QRect(0, 0, width, height), needMorePages);
+        draw(canvas, PageRect(), print);
     }
-    picture.setBoundingRect(QRect(0, 0, width, height));
+    picture.setBoundingRect(print);
+}
+
+bool TQxCustomPreviewControl::DoAddPage(QPicture& picture, int index) {
+    bool needMorePages = false;
+    Record(picture, [&](QPainter& canvas, QRect pageRect, QRect printRect) {
+        if (OnAddPage) OnAddPage(this, index, &canvas, pageRect, printRect, needMorePages);
+    });
     return needMorePages;
+}
+
+QPicture* TQxCustomPreviewControl::Pages(int index) {
+    Page& page = pages_.at(std::size_t(index));
+    if (!page.picture) {
+        page.picture = std::make_unique<QPicture>();
+        Record(*page.picture, [&](QPainter& canvas, QRect pageRect, QRect printRect) {
+            (*page.drawing)(index, &canvas, pageRect, printRect);
+        });
+        recordedDrawnPages_.push_back(index);
+        if (recordedDrawnPages_.size() > kKeptRecordings) {
+            pages_.at(std::size_t(recordedDrawnPages_.front())).picture.reset();
+            recordedDrawnPages_.pop_front();
+        }
+    }
+    return page.picture.get();
+}
+
+void TQxCustomPreviewControl::DrawPageContent(QPainter& canvas, int index) {
+    const Page& page = pages_.at(std::size_t(index));
+    if (!page.drawing) {
+        platform::drawPictureUnscaled(canvas, *page.picture);
+        return;
+    }
+    // Drawn straight onto the canvas as it would be recorded: no picture is made and replayed.
+    canvas.save();
+    canvas.setFont(QFont(canvas.font(), deviceInfo_.MeasuringDevice()));
+    (*page.drawing)(index, &canvas, PageRect(), PrintRect());
+    canvas.restore();
 }
 
 void TQxCustomPreviewControl::Clear() {
     pages_.clear();
+    recordedDrawnPages_.clear();
     if (!destroying_) Change();
 }
 
@@ -608,7 +663,7 @@ void TQxCustomPreviewControl::DrawPage(QPainter& canvas, int index, const QRect&
         canvas.setClipRect(print);
         canvas.translate(print.topLeft());
         canvas.scale(print.width() / width, print.height() / height);
-        platform::drawPictureUnscaled(canvas, *pages_.at(std::size_t(index)));
+        DrawPageContent(canvas, index);
         canvas.restore();
     }
     if (OnDrawPreviewPage) OnDrawPreviewPage(this, index, &canvas, sheet, print);
@@ -705,7 +760,7 @@ void TQxCustomPreviewControl::PrintPages(IPreviewPrintTarget* target, int StartI
         if (const std::optional<QPoint> printable = target->PrintableOffset())
             canvas.translate(std::max(0, int(deviceInfo_.OffsetLeft()) - printable->x()),
                              std::max(0, int(deviceInfo_.OffsetTop()) - printable->y()));
-        platform::drawPictureUnscaled(canvas, *pages_.at(std::size_t(i)));
+        DrawPageContent(canvas, i);
         canvas.restore();
     }
     if (target->Printing()) target->EndDoc();

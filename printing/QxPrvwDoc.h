@@ -1,8 +1,8 @@
 #pragma once
-// TQxPreviewControl: a scrollable control that owns the recorded page pictures of a document and
-// lays them out as paper sheets (shadow, optional margin frame, selection frame) at one of five scale
-// modes. It does not know what is on the pages: a renderer fills them through OnAddPage, and
-// PrintPages sends them to a print target.
+// TQxPreviewControl: a scrollable control that owns the pages of a document and lays them out as
+// paper sheets (shadow, optional margin frame, selection frame) at one of five scale modes. It does
+// not know what is on the pages: a renderer records them through OnAddPage, or adds pages that it
+// draws when each is first needed (AddDrawnPages); PrintPages sends them to a print target.
 //
 // Units: device-info values are pixels of the reference device; layout values are screen pixels;
 // the scale is a percentage.
@@ -16,9 +16,11 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
+#include <QSizeF>
 #include <QTimer>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +68,9 @@ public:
 
     // An A4 sheet at 300 pixels per inch with 40-pixel offsets; notifies once.
     void SetDefaults();
+    // The defaults' resolution and unprintable strips on a sheet of `sheet` points (a paper as it is
+    // turned); notifies once.
+    void SetDefaultsForSheet(const QSizeF& sheet);
     // Inches to device pixels, rounded to the nearest integer with halves to even.
     int InchToXPixels(double inches) const;
     int InchToYPixels(double inches) const;
@@ -182,6 +187,9 @@ using TQxDrawPageEvent = std::function<void(QObject* Sender, int PageIndex, QPai
                                             QRect PrintRect, bool& NeedMorePages)>;
 using TQxDrawPreviewEvent =
     std::function<void(QObject* Sender, int PageIndex, QPainter* Canvas, QRect PageRect, QRect PrintRect)>;
+// Draws page PageIndex onto Canvas, whose units are pixels of the reference device, with the page and
+// print rectangles that OnAddPage gets.
+using TQxPageDrawing = std::function<void(int PageIndex, QPainter* Canvas, QRect PageRect, QRect PrintRect)>;
 using TQxScrollHintEvent = std::function<void(QObject* Sender, int AScrollPos, QString& AHint)>;
 // ScrollCode: the QAbstractSlider action that moved the view.
 using TQxScrollEvent = std::function<void(QObject* Sender, int ScrollCode, int& ScrollPos)>;
@@ -202,9 +210,14 @@ public:
 
     // ---- pages
     int PageCount() const { return int(pages_.size()); }
-    QPicture* Pages(int index) const { return pages_.at(std::size_t(index)).get(); }
+    // The picture of a page. A drawn page is recorded when asked for; the control keeps the last few
+    // such recordings only, so the picture stays valid until several other drawn pages were asked for.
+    QPicture* Pages(int index);
     // Appends pages until OnAddPage stops asking for more (at least one); returns the last one.
     QPicture* Add();
+    // Appends `count` pages that `drawing` draws whenever one is shown or printed, then Change:
+    // adding them costs nothing, and each draws the same on screen, on paper and in its picture.
+    void AddDrawnPages(int count, TQxPageDrawing drawing);
     // Frees every page, then Change.
     void Clear();
 
@@ -299,6 +312,12 @@ private:
     void UpdateScrollBars();
     void DrawShadow(QPainter& canvas, const QRect& sheet);
     void DrawPage(QPainter& canvas, int index, const QRect& sheet, const QRect& print);
+    // Page `index` onto a canvas in reference-device pixels: its drawing, or its recorded picture.
+    void DrawPageContent(QPainter& canvas, int index);
+    // Records into `picture` what `draw` paints on a canvas set up as for OnAddPage.
+    void Record(QPicture& picture, const std::function<void(QPainter& canvas, QRect PageRect, QRect PrintRect)>& draw);
+    QRect PageRect() const;
+    QRect PrintRect() const;
     QPoint PageOrigin(QPoint origin) const;  // dx, dy of DrawPreview
     int ScreenDpiX() const;
     int ScreenDpiY() const;
@@ -313,7 +332,12 @@ private:
     TQxDeviceInfo deviceInfo_;
     TQxPreviewPageOptions options_;
     TQxPreviewSelection selection_;
-    std::vector<std::unique_ptr<QPicture>> pages_;
+    struct Page {
+        std::unique_ptr<QPicture> picture;              // recorded when added, or on demand when drawn
+        std::shared_ptr<const TQxPageDrawing> drawing;  // a page drawn when needed; none: a recorded one
+    };
+    std::vector<Page> pages_;
+    std::deque<int> recordedDrawnPages_;  // drawn pages whose pictures are kept, oldest first
     int updateCount_ = 0;
     int selectedPage_ = -1;
     int horzPos_ = 0, vertPos_ = 0;

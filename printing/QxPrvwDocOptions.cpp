@@ -32,6 +32,19 @@ void TQxDeviceInfo::SetDefaults() {
     if (changed_) changed_();
 }
 
+void TQxDeviceInfo::SetDefaultsForSheet(const QSizeF& sheet) {
+    applyDefaults();
+    const std::uint32_t width = std::uint32_t(std::max(1L, std::lround(sheet.width() * logPixelsX_ / 72.0)));
+    const std::uint32_t height = std::uint32_t(std::max(1L, std::lround(sheet.height() * logPixelsY_ / 72.0)));
+    // The A4 defaults' printable area leaves these strips unprintable; any other sheet leaves the same.
+    const std::uint32_t strip = physicalWidth_ - pageWidth_, band = physicalHeight_ - pageHeight_;
+    physicalWidth_ = width;
+    physicalHeight_ = height;
+    pageWidth_ = width > strip ? width - strip : width;
+    pageHeight_ = height > band ? height - band : height;
+    if (changed_) changed_();
+}
+
 void TQxDeviceInfo::SetReferenceHandle(QPaintDevice* device) {
     referenceHandle_ = device;
     if (!device) {

@@ -47,15 +47,97 @@ void TQxPreviewRenderQxRichEdit::SetRichEdit(TQxRichEdit* edit) {
     richEdit_ = edit;
 }
 
+namespace {
+
+// Where a page's text goes on the preview's sheet: inside the document's margins, and within the
+// page's print rectangle (a page is printed from that rectangle's corner, so text beyond it would be
+// cut off on paper). The preview's pages then break where the editor's own printing breaks.
+richedit::RECT pageTextRect(TQxRichEdit& edit, TQxDeviceInfo& info, const QRect& PrintRect) {
+    QPaintDevice* device = info.MeasuringDevice();
+    const int logX = device->logicalDpiX(), logY = device->logicalDpiY();
+    platform::DeviceCaps sheet;
+    sheet.logPixelsX = logX;
+    sheet.logPixelsY = logY;
+    sheet.horzRes = std::min<int>(PrintRect.width(), int(info.PageWidth()));
+    sheet.vertRes = std::min<int>(PrintRect.height(), int(info.PageHeight()));
+    sheet.physicalOffsetX = int(info.OffsetLeft());
+    sheet.physicalOffsetY = int(info.OffsetTop());
+    sheet.physicalWidth = int(info.PhysicalWidth());
+    sheet.physicalHeight = int(info.PhysicalHeight());
+    const richedit::PageSettings page = edit.HandleNeeded().pageSettings();
+    const QRect area = platform::textArea(sheet, QMargins(page.marginLeft, page.marginTop, page.marginRight, page.marginBottom));
+    return {int(qint64(area.left()) * 1440 / logX), int(qint64(area.top()) * 1440 / logY),
+            int(qint64(area.right() + 1) * 1440 / logX), int(qint64(area.bottom() + 1) * 1440 / logY)};
+}
+
+// One format-range page from `from` into `rc` on `target`; drawn through `canvas` unless it is null.
+// Returns the first character that did not fit.
+int formatPage(richedit::Engine& engine, QPainter* canvas, QPaintDevice* target, const richedit::RECT& rc, int from) {
+    richedit::FORMATRANGE range;
+    range.hdc = canvas;
+    range.hdcTarget = target;
+    range.rc = rc;
+    range.rcPage = rc;
+    range.chrg = {from, -1};
+    return engine.formatRange(&range, canvas != nullptr);
+}
+
+// The pages of a document as the preview holds them: where each starts, and what draws them. The
+// engine's formatting cache serves every page while they live, and goes with them.
+struct DrawnPages {
+    QPointer<TQxRichEdit> edit;
+    richedit::RECT rc;
+    QImage target;  // measures like the reference device did when the pages were made
+    std::vector<int> starts;
+    int firstIndex = 0;  // the control's index of the first page
+
+    ~DrawnPages() {
+        if (edit) edit->HandleNeeded().formatRange(nullptr, false);
+    }
+    void draw(int index, QPainter* canvas) {
+        const std::size_t page = std::size_t(index - firstIndex);
+        if (!edit || page >= starts.size()) return;
+        formatPage(edit->HandleNeeded(), canvas, &target, rc, starts[page]);
+    }
+};
+
+}  // namespace
+
 bool TQxPreviewRenderQxRichEdit::CreatePreview(bool Append) {
     TQxRichEdit* edit = RichEdit();
     if (!edit) throw platform::EInvalidOperation(QStringLiteral("A RichEdit component must be assigned in CreatePreview!"));
     lastChar_ = 0;
     // An empty text has no lines to lay out: no pages, and the control keeps the pages it has.
     if (edit->HandleNeeded().getTextLength() == 0) return false;
+    TQxCustomPreviewControl* preview = PrintPreview();
     richedit::Engine& engine = edit->HandleNeeded();
-    // The formatting cache is dropped before and after the whole run; between pages the text cannot
-    // change (the preview is modal), so the cache laid out for the first page serves every page.
+    if (preview && !preview->OnAddPage) {
+        // Nothing else draws on the pages: they are only measured now, and drawn when shown or printed.
+        if (!Append) preview->Clear();
+        engine.formatRange(nullptr, false);
+        auto pages = std::make_shared<DrawnPages>();
+        pages->edit = edit;
+        TQxDeviceInfo& info = preview->DeviceInfo();
+        pages->rc = pageTextRect(*edit, info, QRect(0, 0, int(info.PhysicalWidth()), int(info.PhysicalHeight())));
+        QPaintDevice* device = info.MeasuringDevice();
+        pages->target = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        pages->target.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
+        pages->target.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
+        pages->firstIndex = preview->PageCount();
+        const int length = engine.getTextLength();
+        for (bool finished = false; !finished;) {
+            const int next = formatPage(engine, nullptr, &pages->target, pages->rc, lastChar_);
+            pages->starts.push_back(lastChar_);
+            finished = next >= length || next == -1 || next <= lastChar_;
+            lastChar_ = next;
+        }
+        const int count = int(pages->starts.size());
+        preview->AddDrawnPages(count, [pages](int index, QPainter* canvas, QRect, QRect) { pages->draw(index, canvas); });
+        return false;
+    }
+    // Pages recorded one by one, a handler of the control drawing on each too. The formatting cache is
+    // dropped before and after the whole run; between pages the text cannot change (the preview is
+    // modal), so the cache laid out for the first page serves every page.
     engine.formatRange(nullptr, false);
     try {
         TQxCustomPreviewRenderer::CreatePreview(Append);
@@ -73,34 +155,10 @@ void TQxPreviewRenderQxRichEdit::DoAddPage(QObject*, int, QPainter* Canvas, QRec
     TQxCustomPreviewControl* preview = PrintPreview();
     if (!edit || !preview) return;
     // The page records into its picture and measures like the preview's reference device.
-    TQxDeviceInfo& info = preview->DeviceInfo();
-    QPaintDevice* device = info.MeasuringDevice();
-    const int logX = device->logicalDpiX(), logY = device->logicalDpiY();
-    // The text is laid inside the document's margins on the sheet the preview shows, and within the
-    // page's print rectangle (a page picture is printed from that rectangle's corner, so text beyond
-    // it would be cut off on paper). The preview's pages then break where the editor's own printing
-    // breaks.
-    platform::DeviceCaps sheet;
-    sheet.logPixelsX = logX;
-    sheet.logPixelsY = logY;
-    sheet.horzRes = std::min<int>(PrintRect.width(), int(info.PageWidth()));
-    sheet.vertRes = std::min<int>(PrintRect.height(), int(info.PageHeight()));
-    sheet.physicalOffsetX = int(info.OffsetLeft());
-    sheet.physicalOffsetY = int(info.OffsetTop());
-    sheet.physicalWidth = int(info.PhysicalWidth());
-    sheet.physicalHeight = int(info.PhysicalHeight());
-    const richedit::PageSettings page = edit->HandleNeeded().pageSettings();
-    const QRect area = platform::textArea(sheet, QMargins(page.marginLeft, page.marginTop, page.marginRight, page.marginBottom));
-    richedit::FORMATRANGE range;
-    range.hdc = Canvas;
-    range.hdcTarget = device;
-    range.rc = {int(qint64(area.left()) * 1440 / logX), int(qint64(area.top()) * 1440 / logY),
-                int(qint64(area.right() + 1) * 1440 / logX), int(qint64(area.bottom() + 1) * 1440 / logY)};
-    range.rcPage = range.rc;
+    QPaintDevice* device = preview->DeviceInfo().MeasuringDevice();
     richedit::Engine& engine = edit->HandleNeeded();
     const int length = engine.getTextLength();
-    range.chrg = {lastChar_, -1};
-    const int next = engine.formatRange(&range, true);
+    const int next = formatPage(engine, Canvas, device, pageTextRect(*edit, preview->DeviceInfo(), PrintRect), lastChar_);
     const bool finished = next >= length || next == -1 || next <= lastChar_;
     lastChar_ = next;
     NeedMorePages = !finished;

@@ -33,8 +33,8 @@ struct Picture;
 // EM_FORMATRANGE: lays text out from chrg.cpMin into rc (twips, on the target device) and, when
 // rendering, paints it through `hdc`. hdc and hdcTarget may be the same device.
 struct FORMATRANGE {
-    QPainter* hdc = nullptr;            // where to render; its device's resolution maps twips to pixels
-    QPaintDevice* hdcTarget = nullptr;  // the device whose resolution the pagination follows
+    QPainter* hdc = nullptr;            // where to render, in pixels of hdcTarget (its own device's without one)
+    QPaintDevice* hdcTarget = nullptr;  // the device whose resolution the pagination and drawing follow
     RECT rc;                            // area to render to, twips
     RECT rcPage;                        // whole page, twips
     CHARRANGE chrg;                     // cpMax -1: to the end
@@ -194,8 +194,8 @@ public:
     // ---- printing -----------------------------------------------------------------------------
     // EM_FORMATRANGE: returns the first character that did not fit (the text length when all did).
     // nullptr discards the formatting cache and returns 0. The text is laid out in device-independent
-    // units, so every device breaks pages at the same characters; rc maps to pixels through the
-    // resolution of hdc's device (a QPicture, which has none of its own, takes hdcTarget's).
+    // units, so every device breaks pages at the same characters; rc maps to the painter's units
+    // through hdcTarget's resolution (hdc's own device's when there is no target).
     // A rectangle without height or width takes nothing and returns chrg.cpMin, so a caller's page
     // loop stops; a line taller than the page goes alone on a page, clipped, so a usable page always
     // makes progress. A paragraph that starts a new page (a page break before it) starts one here

@@ -50,11 +50,11 @@ void FormatRangeCache::build(const QTextDocument& source, int revision, int widt
 
 namespace {
 
-// The resolution that maps twips to the painter's pixels: a recorded picture has none of its own and
-// takes the target's.
+// The resolution that maps twips to the painter's units: the target's, whatever the painter draws
+// on (a recorded picture has no resolution of its own; a page shown scaled on screen or replayed on
+// another printer draws in the target's pixels), so a page draws the same wherever it goes.
 QPointF renderDpi(const QPainter* painter, const QPaintDevice* target) {
-    const QPaintDevice* device = painter->device();
-    if (device && device->devType() == QInternal::Picture && target) device = target;
+    const QPaintDevice* device = target ? target : painter->device();
     if (!device) return {96, 96};
     return {qreal(device->logicalDpiX()), qreal(device->logicalDpiY())};
 }
