@@ -6,6 +6,7 @@
 #include "platform/printer/printer.h"
 #include "platform/profile/profilefile.h"
 #include "platform/profile/windowgeometry.h"
+#include "platform/richedit/engine.h"
 #include "platform/shell.h"
 #include "printing/QxPrvwDoc.h"
 #include "printing/QxPrvwRender.h"
@@ -224,8 +225,11 @@ void TfrmMain::cbPreviewChange() {
         device.SetReferenceHandle(nullptr);
         // Without a device the sheets are still the document's paper, turned as the document is.
         if (document_) {
-            const platform::PrinterSetup paper = document_->WithDocumentPaper(platform::PrinterSetup{});
-            device.SetDefaultsForSheet(QPageLayout(paper.pageSize, paper.orientation, QMarginsF()).fullRect(QPageLayout::Point).size());
+            const richedit::PageSettings page = document_->HandleNeeded().pageSettings();
+            QSizeF sheet(page.paperWidth / 20.0, page.paperHeight / 20.0);  // points
+            const bool landscape = document_->WithDocumentPaper(platform::PrinterSetup{}).orientation == QPageLayout::Landscape;
+            if (landscape != (sheet.width() > sheet.height())) sheet.transpose();
+            device.SetDefaultsForSheet(sheet);
         }
         break;
     case 1: device.SetReferenceHandle(platform::printer().Handle()); break;

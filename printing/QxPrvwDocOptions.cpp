@@ -34,8 +34,12 @@ void TQxDeviceInfo::SetDefaults() {
 
 void TQxDeviceInfo::SetDefaultsForSheet(const QSizeF& sheet) {
     applyDefaults();
-    const std::uint32_t width = std::uint32_t(std::max(1L, std::lround(sheet.width() * logPixelsX_ / 72.0)));
-    const std::uint32_t height = std::uint32_t(std::max(1L, std::lround(sheet.height() * logPixelsY_ / 72.0)));
+    // Whole pixels of the sheet, as a device counts them (an A4 sheet is 2480 x 3507).
+    const auto pixels = [](double points, std::uint32_t perInch) {
+        return std::uint32_t(std::max(1.0, std::floor(points * perInch / 72.0 + 1e-6)));
+    };
+    const std::uint32_t width = pixels(sheet.width(), logPixelsX_);
+    const std::uint32_t height = pixels(sheet.height(), logPixelsY_);
     // The A4 defaults' printable area leaves these strips unprintable; any other sheet leaves the same.
     const std::uint32_t strip = physicalWidth_ - pageWidth_, band = physicalHeight_ - pageHeight_;
     physicalWidth_ = width;

@@ -196,24 +196,25 @@ private slots:
         QVERIFY2(dottedAbove(plain) > 40, qPrintable(QString::number(dottedAbove(plain))));
     }
 
-    // One drawing path: the preview prints every word where the main window prints it.
+    // One drawing path: the preview prints every word where the main window prints it, whether its
+    // pages are drawn when printed or were recorded up front (as they are when a handler of the
+    // preview control draws on them too).
     void previewPrintsWhatMainWindowPrints() {
         Fixture f;
         const pagedocument::Document document = pagedocument::build(12);
         f.open(document);
         f.print(Entry::MainWindow);
         const QList<pdfcheck::Word> main = pdfcheck::words(f.pdf);
+        const int pages = pdfcheck::pageCount(f.pdf);
+        QVERIFY(pages >= 2);
         f.print(Entry::Preview);
-        const QList<pdfcheck::Word> preview = pdfcheck::words(f.pdf);
-        QCOMPARE(preview.size(), main.size());
-        for (qsizetype i = 0; i < main.size(); ++i) {
-            const QString where = QStringLiteral("%1 on page %2").arg(main[i].text).arg(main[i].page);
-            QCOMPARE(preview[i].text, main[i].text);
-            QCOMPARE(preview[i].page, main[i].page);
-            QVERIFY2(std::abs(preview[i].box.left() - main[i].box.left()) < 0.5 && std::abs(preview[i].box.top() - main[i].box.top()) < 0.5 &&
-                         std::abs(preview[i].box.right() - main[i].box.right()) < 0.5,
-                     qPrintable(where));
-        }
+        const QString drawn = samePlaces(pdfcheck::words(f.pdf), main);
+        QVERIFY2(drawn.isEmpty(), qPrintable(drawn));
+        int handled = 0;
+        f.print(Entry::Preview, {}, [&handled](QObject*, int, QPainter*, QRect, QRect, bool&) { ++handled; });
+        QCOMPARE(handled, pages);
+        const QString recorded = samePlaces(pdfcheck::words(f.pdf), main);
+        QVERIFY2(recorded.isEmpty(), qPrintable(recorded));
     }
 
     void copiesInOrder_data() {
@@ -257,6 +258,19 @@ private slots:
     }
 
 private:
+    // What differs between two prints' words (empty: nothing): their text, page or place.
+    static QString samePlaces(const QList<pdfcheck::Word>& words, const QList<pdfcheck::Word>& expected) {
+        if (words.size() != expected.size()) return QStringLiteral("%1 words, %2 due").arg(words.size()).arg(expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const pdfcheck::Word &w = words[i], &e = expected[i];
+            if (w.text != e.text || w.page != e.page || std::abs(w.box.left() - e.box.left()) >= 0.5 ||
+                std::abs(w.box.top() - e.box.top()) >= 0.5 || std::abs(w.box.right() - e.box.right()) >= 0.5)
+                return QStringLiteral("%1 on page %2 at %3,%4 where %5 on page %6 at %7,%8 was due")
+                    .arg(w.text).arg(w.page).arg(w.box.left()).arg(w.box.top()).arg(e.text).arg(e.page).arg(e.box.left()).arg(e.box.top());
+        }
+        return {};
+    }
+
     struct Fixture {
         qxtest::ProgramFolder folder;
         qxtest::ScopedDialogs dialogs;
@@ -269,7 +283,8 @@ private:
             form.editor->Lines()->LoadFile(path);
         }
         // Prints by `entry` to the PDF printer; `choose` answers the print dialog where there is one.
-        void print(Entry entry, std::function<void(platform::PrintDialogState&)> choose = {}) {
+        // `onAddPage` goes to the preview control before the preview paginates.
+        void print(Entry entry, std::function<void(platform::PrintDialogState&)> choose = {}, TQxDrawPageEvent onAddPage = {}) {
             QFile::remove(pdf);
             if (entry == Entry::MainWindow) {
                 dialogs->answerSave(pdf, 1);
@@ -283,6 +298,7 @@ private:
                 return;
             }
             TfrmMain preview(form.editor, &form);
+            preview.pd->OnAddPage = onAddPage;
             preview.FormCreate();
             dialogs->answerPrint(choose);
             dialogs->answerSave(pdf, 1);

@@ -1,5 +1,6 @@
 // The preview control's layout numbers, scrolling, hit test, hint and page printing, on pages that
 // the test draws itself.
+#include "platform/printer/printer.h"
 #include "printing/QxPrvwDoc.h"
 #include "printing/QxPrvwRender.h"
 #include "tests/support/testregistry.h"
@@ -290,6 +291,55 @@ private slots:
         RecordingTarget none;
         empty.PrintPages(&none, 0, 3, 1, false);
         QVERIFY(none.pages.empty());
+    }
+
+    // Drawn pages cost nothing to add: each is drawn when it is shown or printed, and its picture is
+    // recorded when asked for and kept only for a while.
+    void drawnPagesDrawWhenNeeded() {
+        TQxPreviewControl control;
+        QList<int> drawn;
+        control.AddDrawnPages(30, [&drawn](int index, QPainter* canvas, QRect, QRect print) {
+            drawn << index;
+            canvas->fillRect(print, QColor(10 * index, 200, 0));
+        });
+        QCOMPARE(control.PageCount(), 30);
+        QVERIFY(drawn.isEmpty());
+        setClientSize(control, 700, 500);
+        const QPoint middle(700 / 2, 500 / 2);
+        const auto shown = [&] {
+            drawn.clear();
+            QImage shot(control.viewport()->size(), QImage::Format_RGB32);
+            control.viewport()->render(&shot);
+            return qRed(shot.pixel(middle)) / 10;
+        };
+        QCOMPARE(shown(), 0);
+        QCOMPARE(drawn, QList<int>{0});
+        control.Next();
+        QCOMPARE(shown(), 1);
+        QCOMPARE(drawn, QList<int>{1});
+
+        drawn.clear();
+        RecordingTarget target;
+        control.PrintPages(&target, 3, 1, 2, true);
+        QCOMPARE(target.order(), QList<int>({3, 2, 1, 3, 2, 1}));
+        QCOMPARE(drawn, QList<int>({3, 2, 1, 3, 2, 1}));
+
+        drawn.clear();
+        QPicture* picture = control.Pages(5);
+        QCOMPARE(control.Pages(5), picture);
+        QCOMPARE(drawn, QList<int>{5});
+        QImage replayed(248, 351, QImage::Format_RGB32);
+        replayed.fill(Qt::white);
+        {
+            QPainter painter(&replayed);
+            painter.scale(0.1, 0.1);
+            platform::drawPictureUnscaled(painter, *picture);
+        }
+        QCOMPARE(qRed(replayed.pixel(124, 175)), 50);
+        for (int i = 6; i < 30; ++i) control.Pages(i);
+        drawn.clear();
+        control.Pages(5);
+        QCOMPARE(drawn, QList<int>{5});
     }
 
     void controlRendererFitsTheControl() {

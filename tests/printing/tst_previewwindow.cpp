@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/printer/printer.h"
 #include "platform/profile/profilefile.h"
+#include "platform/richedit/engine.h"
 #include "printing/MainFrm.h"
 #include "printing/QxPrvwDoc.h"
 #include "tests/printing/pdfcheck.h"
@@ -190,6 +191,37 @@ private slots:
         f.dialogs->cancelPrinterSetup();
         f.preview.Printer1Click();  // rebuilt on cancel too, from the unchanged printer
         QVERIFY(f.preview.pd->PageCount() > portraitPages);
+    }
+
+    // "Screen" measures no device, but its sheets are still the document's paper, turned as the
+    // document is, and hold the pages the printer makes of it.
+    void screenReferenceTakesTheDocumentsPaper() {
+        Fixture f(0);
+        fillLines(*f.form.editor, 150);
+        richedit::PageSettings letter;
+        letter.paperWidth = 15840;
+        letter.paperHeight = 12240;
+        letter.landscape = true;
+        f.form.editor->HandleNeeded().setPageSettings(letter);
+        TfrmMain preview(f.form.editor, &f.form);
+        preview.FormCreate();
+        const int printerPages = preview.pd->PageCount();
+        QVERIFY(printerPages > 3);
+        preview.cbPreview->setCurrentIndex(0);
+        emit preview.cbPreview->activated(0);
+        const TQxDeviceInfo& device = preview.pd->DeviceInfo();
+        QCOMPARE(device.LogPixelsX(), 300u);
+        QCOMPARE(device.PhysicalWidth(), 3300u);
+        QCOMPARE(device.PhysicalHeight(), 2550u);
+        QVERIFY(device.PageWidth() < 3300u && device.PageHeight() < 2550u);
+        QCOMPARE(preview.pd->PageCount(), printerPages);
+        QCOMPARE(preview.StatusPanels[0]->text(), QStringLiteral("%1 pages").arg(printerPages));
+
+        // A document without paper of its own: A4 upright, as without any document.
+        f.form.editor->HandleNeeded().setPageSettings(richedit::PageSettings{});
+        emit preview.cbPreview->activated(0);
+        QCOMPARE(device.PhysicalWidth(), 2480u);
+        QCOMPARE(device.PhysicalHeight(), 3507u);
     }
 
     void geometry() {
