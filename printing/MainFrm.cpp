@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <utility>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -148,18 +149,23 @@ void TfrmMain::buildMenus() {
     Clear1->setObjectName(QStringLiteral("Clear1"));
 }
 
-QSpinBox* TfrmMain::addUpDown(const char* editName, const char* name, const QString& label, int minimum, int maximum,
-                              int position, void (TfrmMain::*handler)()) {
+QSpinBox* TfrmMain::addUpDown(QLineEdit*& edit, const char* editName, const char* name, const QString& label, int minimum,
+                              int maximum, int position, void (TfrmMain::*handler)()) {
     auto* row = pnlBottom->layout();
     row->addWidget(new QLabel(label, pnlBottom));
-    QLineEdit* edit = component(new QLineEdit(pnlBottom), editName);
+    edit = component(new QLineEdit(pnlBottom), editName);
     QSpinBox* upDown = component(new QSpinBox(pnlBottom), name);
     upDown->setRange(minimum, maximum);
     upDown->setValue(position);
     edit->setText(QString::number(position));
     row->addWidget(edit);
     row->addWidget(upDown);
-    connect(upDown, &QSpinBox::valueChanged, edit, [edit](int value) { edit->setText(QString::number(value)); });
+    connect(upDown, &QSpinBox::valueChanged, edit, [shown = edit](int value) { shown->setText(QString::number(value)); });
+    // A number typed into the edit moves its up-down (within its range); anything else is put back.
+    connect(edit, &QLineEdit::editingFinished, upDown, [typed = edit, upDown] {
+        upDown->setValue(typed->text().toInt());
+        typed->setText(QString::number(upDown->value()));
+    });
     connect(upDown, &QSpinBox::valueChanged, this, handler);
     return upDown;
 }
@@ -168,13 +174,13 @@ void TfrmMain::buildOptionsPanel() {
     pnlBottom = component(new QFrame(this), "pnlBottom");
     pnlBottom->setFixedHeight(55);
     new QHBoxLayout(pnlBottom);
-    udCols = addUpDown("edCols", "udCols", QStringLiteral("Cols"), 1, 100, 1, &TfrmMain::udColsClick);
-    udRows = addUpDown("edRows", "udRows", QStringLiteral("Rows"), 1, 100, 1, &TfrmMain::udRowsClick);
-    udShadowWidth = addUpDown("edShadow", "udShadowWidth", QStringLiteral("Shadow"), -100, 100, 4,
+    udCols = addUpDown(edCols, "edCols", "udCols", QStringLiteral("Cols"), 1, 100, 1, &TfrmMain::udColsClick);
+    udRows = addUpDown(edRows, "edRows", "udRows", QStringLiteral("Rows"), 1, 100, 1, &TfrmMain::udRowsClick);
+    udShadowWidth = addUpDown(edShadow, "edShadow", "udShadowWidth", QStringLiteral("Shadow"), -100, 100, 4,
                               &TfrmMain::udShadowWidthClick);
-    udHorzSpacing = addUpDown("edHorz", "udHorzSpacing", QStringLiteral("Horz"), 0, 500, 8, &TfrmMain::udHorzSpacingClick);
-    udVertSpacing = addUpDown("edVert", "udVertSpacing", QStringLiteral("Vert"), 0, 500, 8, &TfrmMain::udVertSpacingClick);
-    udZoom = addUpDown("edScale", "udZoom", QStringLiteral("Scale"), 1, 500, 100, &TfrmMain::udZoomClick);
+    udHorzSpacing = addUpDown(edHorz, "edHorz", "udHorzSpacing", QStringLiteral("Horz"), 0, 500, 8, &TfrmMain::udHorzSpacingClick);
+    udVertSpacing = addUpDown(edVert, "edVert", "udVertSpacing", QStringLiteral("Vert"), 0, 500, 8, &TfrmMain::udVertSpacingClick);
+    udZoom = addUpDown(edScale, "edScale", "udZoom", QStringLiteral("Scale"), 1, 500, 100, &TfrmMain::udZoomClick);
     cbPreview = component(new QComboBox(pnlBottom), "cbPreview");
     cbPreview->addItems({QStringLiteral("Screen"), QStringLiteral("Printer")});
     cbPreview->setCurrentIndex(-1);
@@ -267,6 +273,10 @@ void TfrmMain::PreviewChange() {
         udHorzSpacing->setValue(int(options.HorzSpacing()));
         udVertSpacing->setValue(int(options.VertSpacing()));
     }
+    // The edits beside the up-downs show their positions, as the up-downs' own changes do.
+    for (const auto& [edit, upDown] : {std::pair{edCols, udCols}, {edRows, udRows}, {edShadow, udShadowWidth}, {edScale, udZoom},
+                                       {edHorz, udHorzSpacing}, {edVert, udVertSpacing}})
+        edit->setText(QString::number(upDown->value()));
     StatusPanels[0]->setText(QStringLiteral("%1 pages").arg(pd->PageCount()));
 }
 

@@ -99,7 +99,7 @@ private:
     void RenderDocument();
     void LoadWindowGeometry();
     void SaveWindowGeometry();
-    QSpinBox* addUpDown(const char* editName, const char* name, const QString& label, int minimum, int maximum,
+    QSpinBox* addUpDown(QLineEdit*& edit, const char* editName, const char* name, const QString& label, int minimum, int maximum,
                         int position, void (TfrmMain::*handler)());
     template <typename T>
     T* component(T* widget, const char* name);

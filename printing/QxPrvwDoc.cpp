@@ -706,8 +706,14 @@ bool TQxCustomPreviewControl::event(QEvent* event) {
             switch (key->key()) {
             case Qt::Key_PageUp: VertScroll(QAbstractSlider::SliderPageStepSub, vertPos_); break;
             case Qt::Key_PageDown: VertScroll(QAbstractSlider::SliderPageStepAdd, vertPos_); break;
-            case Qt::Key_Up: ScrollVertTo(vertPos_ - std::max(1, ClientHeight() / 10), QAbstractSlider::SliderSingleStepSub); break;
-            case Qt::Key_Down: ScrollVertTo(vertPos_ + std::max(1, ClientHeight() / 10), QAbstractSlider::SliderSingleStepAdd); break;
+            case Qt::Key_Up:
+                ScrollVertTo(vertPos_ - std::max(1, ClientHeight() / 10), QAbstractSlider::SliderSingleStepSub);
+                EndScroll();
+                break;
+            case Qt::Key_Down:
+                ScrollVertTo(vertPos_ + std::max(1, ClientHeight() / 10), QAbstractSlider::SliderSingleStepAdd);
+                EndScroll();
+                break;
             case Qt::Key_Left: HorzScroll(QAbstractSlider::SliderSingleStepSub, horzPos_); break;
             case Qt::Key_Right: HorzScroll(QAbstractSlider::SliderSingleStepAdd, horzPos_); break;
             case Qt::Key_Home: VertScroll(QAbstractSlider::SliderToMinimum, 0); break;

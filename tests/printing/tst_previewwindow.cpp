@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
@@ -280,6 +281,8 @@ private slots:
         QVERIFY(page > 0);
         QTest::keyClick(&pd, Qt::Key_Up);
         QVERIFY(bar->value() < page && bar->value() > 0);
+        QVERIFY(TQxCustomPreviewControl::HintWindow() && TQxCustomPreviewControl::HintWindow()->isVisible());
+        QTRY_VERIFY(!TQxCustomPreviewControl::HintWindow());  // gone half a second after the key
         QTest::keyClick(&pd, Qt::Key_End);
         QCOMPARE(bar->value(), bar->maximum());
         QTest::keyClick(&pd, Qt::Key_Home);
@@ -290,6 +293,10 @@ private slots:
         QCOMPARE(pd.Options().ScaleMode(), TQxPreviewScaleMode::smScale);
         QVERIFY(pd.Options().Scale() < pageWidth);
         QCOMPARE(f.preview.cbScaleMode->currentText(), QStringLiteral("Use Scale"));
+        QCOMPARE(f.preview.edScale->text(), QString::number(pd.Options().Scale()));
+        f.preview.edScale->setText(QStringLiteral("40"));
+        emit f.preview.edScale->editingFinished();
+        QCOMPARE(pd.Options().Scale(), 40u);
         const std::uint32_t smaller = pd.Options().Scale();
         QWheelEvent wheel(QPointF(50, 50), pd.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
                           Qt::ControlModifier, Qt::NoScrollPhase, false);
