@@ -112,6 +112,15 @@ int main(int argc, char** argv) {
     const double paginate = bench::medianMs(3, [&] { form = preview(editor); }, [&] { form.reset(); });
     row("paginate into preview pages (print-preview window)", paginate,
         QStringLiteral("%1 pages").arg(form->pd->PageCount()));
+    // Pages are drawn when they are shown: what a sheet costs on screen, at the window's page width.
+    form->show();
+    const double sheets = bench::medianMs(3, [&] {
+        for (int i = 0; i < 20; ++i) {
+            form->pd->SetTopRow(i * form->pd->PageCount() / 20);
+            form->pd->viewport()->grab();
+        }
+    });
+    row("show 20 sheets of the preview, one after another", sheets);
     const double previewPrint = bench::medianMs(3, [&] {
         TQxPreviewPrinter target;
         target.SetPrinter(&printer);
