@@ -23,9 +23,10 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <utility>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 

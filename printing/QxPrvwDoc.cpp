@@ -761,11 +761,17 @@ void TQxCustomPreviewControl::PrintPages(IPreviewPrintTarget* target, int StartI
         first = false;
         QPainter& canvas = *target->Canvas();
         canvas.save();
+        // A page measured on another device than the target (the Screen reference) keeps its size on
+        // paper: one reference-device inch is one inch of the target.
+        const std::optional<QSize> ppi = target->PixelsPerInch();
+        const double scaleX = ppi && ppi->width() > 0 ? double(ppi->width()) / deviceInfo_.LogPixelsX() : 1.0;
+        const double scaleY = ppi && ppi->height() > 0 ? double(ppi->height()) / deviceInfo_.LogPixelsY() : 1.0;
         // A page's picture begins at the print rectangle this control shows on the sheet; on paper it
         // goes to the same place, never nearer the edge than the printer can print.
         if (const std::optional<QPoint> printable = target->PrintableOffset())
-            canvas.translate(std::max(0, int(deviceInfo_.OffsetLeft()) - printable->x()),
-                             std::max(0, int(deviceInfo_.OffsetTop()) - printable->y()));
+            canvas.translate(std::max(0.0, deviceInfo_.OffsetLeft() * scaleX - printable->x()),
+                             std::max(0.0, deviceInfo_.OffsetTop() * scaleY - printable->y()));
+        canvas.scale(scaleX, scaleY);
         DrawPageContent(canvas, i);
         canvas.restore();
     }

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QSizeF>
 #include <QTimer>
 
@@ -178,6 +179,9 @@ public:
     // Where the printable area begins on the sheet, in canvas units; nullopt: not known (pages are
     // then drawn from the canvas's origin as they are).
     virtual std::optional<QPoint> PrintableOffset() { return std::nullopt; }
+    // The canvas's pixels per inch; nullopt: not known (pages are then drawn one picture unit per
+    // canvas unit).
+    virtual std::optional<QSize> PixelsPerInch() { return std::nullopt; }
 };
 
 // ---- events --------------------------------------------------------------------------------------

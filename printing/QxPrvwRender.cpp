@@ -334,6 +334,11 @@ std::optional<QPoint> TQxPreviewPrinter::PrintableOffset() {
     return QPoint(caps.physicalOffsetX, caps.physicalOffsetY);
 }
 
+std::optional<QSize> TQxPreviewPrinter::PixelsPerInch() {
+    const platform::DeviceCaps caps = platform::deviceCaps(*printer().Handle());
+    return QSize(caps.logPixelsX, caps.logPixelsY);
+}
+
 bool TQxPreviewPrinter::Printing() {
     return printer().Printing();
 }

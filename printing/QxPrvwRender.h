@@ -125,6 +125,7 @@ public:
     int PageHeight() override;
     bool Printing() override;
     std::optional<QPoint> PrintableOffset() override;
+    std::optional<QSize> PixelsPerInch() override;
 
 private:
     platform::Printer& printer();

@@ -15,6 +15,7 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/testregistry.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -215,6 +216,33 @@ private slots:
         QCOMPARE(handled, pages);
         const QString recorded = samePlaces(pdfcheck::words(f.pdf), main);
         QVERIFY2(recorded.isEmpty(), qPrintable(recorded));
+    }
+
+    // Pages previewed on the Screen reference (no device, 300 dpi) print at their real size and place
+    // on the printer, as the Printer reference's do.
+    void screenReferencePrintsAtRealSize() {
+        Fixture f;
+        f.open(pagedocument::build(3));
+        f.print(Entry::Preview);
+        const QList<pdfcheck::Word> printer = pdfcheck::words(f.pdf);
+        QCOMPARE(pdfcheck::pageCount(f.pdf), 1);
+        TfrmMain preview(f.form.editor, &f.form);
+        preview.FormCreate();
+        preview.cbPreview->setCurrentIndex(0);
+        emit preview.cbPreview->activated(0);
+        QCOMPARE(preview.pd->DeviceInfo().LogPixelsX(), 300u);
+        QFile::remove(f.pdf);
+        f.dialogs->answerPrint();
+        f.dialogs->answerSave(f.pdf, 1);
+        preview.Print1Click();
+        const QList<pdfcheck::Word> screen = pdfcheck::words(f.pdf);
+        QCOMPARE(screen.size(), printer.size());
+        for (qsizetype i = 0; i < printer.size(); ++i) {
+            QCOMPARE(screen[i].text, printer[i].text);
+            QVERIFY2((screen[i].box.topLeft() - printer[i].box.topLeft()).manhattanLength() < 1.5 &&
+                         std::abs(screen[i].box.width() - printer[i].box.width()) < 0.5,
+                     qPrintable(printer[i].text));
+        }
     }
 
     void copiesInOrder_data() {
