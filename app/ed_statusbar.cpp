@@ -50,6 +50,12 @@ void TMainform::ShowHint() { StatusPanels[0]->setText(LongHint(ApplicationHint))
 void TMainform::ShowCaretPosition() {
     richedit::Engine& engine = editor->HandleNeeded();
     const int p = editor->SelStart();
+    // The line number needs every line above the caret: after a zoom they follow in the background.
+    if (!engine.lineKnown(p)) {
+        StatusPanels[1]->setText(QStringLiteral("…"));
+        connect(&engine, &richedit::Engine::layoutCompleted, this, &TMainform::ShowCaretPosition, Qt::UniqueConnection);
+        return;
+    }
     const int line = engine.exLineFromChar(p);
     const int column = p - engine.lineIndex(line);
     StatusPanels[1]->setText(QStringLiteral("%1:%2").arg(line).arg(column));

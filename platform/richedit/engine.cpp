@@ -143,6 +143,8 @@ std::unique_ptr<QTextDocument> Engine::Private::exchangeDocument(QTextDocument* 
     }
     auto* freshLayout = new ParagraphLayout(fresh);
     freshLayout->setPaintDevice(&layoutDevice);
+    // A new width (zoom, window size) lays out what is shown first, wherever it is.
+    freshLayout->setKeepsEstimates(true);
     fresh->setDocumentLayout(freshLayout);
     QObject::connect(fresh, &QTextDocument::contentsChange, q, [this](int from, int removed, int added) {
         const bool cacheWasCurrent = textCacheRevision == contentRevision;

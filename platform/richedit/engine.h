@@ -150,6 +150,9 @@ public:
     // that of a complete layout.
     bool layoutComplete() const;
     void completeLayout();
+    // Whether the display line of `cp` is known without laying anything out (after a zoom or a new
+    // width, the lines above the view are laid out again in the background).
+    bool lineKnown(int cp) const;
     // Display lines of the paragraph `block` of document() as (start, length) relative to it, a soft
     // line break or the mark ending a table cell ending its line without being part of it; lays out
     // that paragraph alone if need be.

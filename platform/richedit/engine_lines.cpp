@@ -44,18 +44,19 @@ void Engine::Private::updateLayoutWidth() {
     const qreal width = wrapWidth();
     QTextOption option = doc->defaultTextOption();
     const QTextOption::WrapMode wrap = wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap;
-    bool relayout = false;
+    const bool newWidth = std::abs(doc->textWidth() - width) > 0.001;
+    // The view keeps the line at its top through a new width (zoom, window size).
+    const int shownFirst = newWidth && q->isVisible() && q->verticalScrollBar()->value() > 0
+                               ? hitTest(toLayout(QPointF(0, effectiveFormatRect().top())))
+                               : -1;
+    // The document tells its layout of either change, which lays everything out again.
     if (option.wrapMode() != wrap) {
         option.setWrapMode(wrap);
         doc->setDefaultTextOption(option);
-        relayout = true;
     }
-    if (std::abs(doc->textWidth() - width) > 0.001) {
-        doc->setTextWidth(width);
-        relayout = true;
-    }
-    if (relayout) layout->relayout();
+    if (newWidth) doc->setTextWidth(width);
     updateScrollBars();
+    if (shownFirst >= 0) q->verticalScrollBar()->setValue(int(std::lround(caretRect(shownFirst).top() * zoom())));
 }
 
 void Engine::Private::updateScrollBars() {
@@ -74,6 +75,13 @@ void Engine::Private::updateScrollBars() {
         contentHeight = int(std::ceil(size.height() * z)) + rect.top();
     }
     v->setRange(0, std::max(0, contentHeight - viewHeight));
+    // Text above the view laid out again at a new width: the view stays on the text it shows.
+    if (layout->shiftPending()) {
+        const double shift = layout->takeShift() * z + shiftCarry;
+        const int pixels = int(std::lround(shift));
+        shiftCarry = shift - pixels;
+        v->setValue(v->value() + pixels);
+    }
     v->setPageStep(std::max(1, viewHeight));
     v->setSingleStep(std::max(1, int(20 * z)));
     QScrollBar* h = q->horizontalScrollBar();

@@ -19,6 +19,8 @@
 namespace richedit {
 
 void Engine::paintEvent(QPaintEvent* event) {
+    d->layout->setAnchor(d->doc->findBlock(d->hitTest(d->toLayout(QPointF(0, 0)))).blockNumber());
+    if (d->layout->shiftPending()) d->updateScrollBars();  // the view follows the text it shows first
     QPainter painter(viewport());
     const QColor background = d->background.isValid() ? d->background : palette().color(QPalette::Base);
     painter.fillRect(event->rect(), background);

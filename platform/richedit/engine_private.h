@@ -134,6 +134,7 @@ struct Engine::Private {
 
     // ---- geometry (engine_lines.cpp) ----
     double zoom() const;
+    double shiftCarry = 0;  // the part of a shift of the view below a whole pixel, kept for the next
     QRect effectiveFormatRect() const;
     int selectionBarWidth() const;
     qreal wrapWidth() const;  // layout units

@@ -1,6 +1,7 @@
 #include "platform/textlayout/paragraphindex.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace richedit {
 
@@ -9,6 +10,7 @@ void ParagraphIndex::reset(int count) {
     top_.assign(measures_.size() + 1, 0.0);
     linesBefore_.assign(measures_.size() + 1, 0);
     firstUnlaid_ = 0;
+    firstUnknown_ = 0;
     sumsValid_ = 1;
 }
 
@@ -27,13 +29,30 @@ void ParagraphIndex::replace(int first, int removed, int added) {
     top_.resize(measures_.size() + 1);
     linesBefore_.resize(measures_.size() + 1);
     firstUnlaid_ = std::min(firstUnlaid_, first);
+    firstUnknown_ = std::min(firstUnknown_, first);
     sumsValid_ = std::min(sumsValid_, first + 1);
 }
 
 void ParagraphIndex::set(int paragraph, const Measure& measure) {
     measures_[paragraph] = measure;
     measures_[paragraph].laidOut = true;
+    measures_[paragraph].estimated = false;
     sumsValid_ = std::min(sumsValid_, paragraph + 1);
+}
+
+void ParagraphIndex::keepAsEstimates(double widthRatio) {
+    for (Measure& m : measures_) {
+        if (!m.laidOut) continue;
+        m.laidOut = false;
+        m.estimated = true;
+        if (m.lines > 1 && widthRatio > 0) {
+            const int lines = std::max(1, int(std::lround(m.lines / widthRatio)));
+            m.height = m.height * float(lines) / float(m.lines);
+            m.lines = lines;
+        }
+    }
+    firstUnlaid_ = 0;
+    sumsValid_ = 1;
 }
 
 int ParagraphIndex::firstUnlaid() const {
@@ -42,8 +61,15 @@ int ParagraphIndex::firstUnlaid() const {
     return firstUnlaid_;
 }
 
+int ParagraphIndex::firstUnknown() const {
+    const int n = size();
+    firstUnknown_ = std::max(firstUnknown_, firstUnlaid());
+    while (firstUnknown_ < n && (measures_[firstUnknown_].laidOut || measures_[firstUnknown_].estimated)) ++firstUnknown_;
+    return firstUnknown_;
+}
+
 void ParagraphIndex::extendSums(int through) const {
-    through = std::min(through, firstUnlaid());
+    through = std::min(through, firstUnknown());
     for (int i = sumsValid_; i <= through; ++i) {
         top_[i] = top_[i - 1] + measures_[i - 1].height;
         linesBefore_[i] = linesBefore_[i - 1] + measures_[i - 1].lines;
@@ -53,19 +79,19 @@ void ParagraphIndex::extendSums(int through) const {
 
 double ParagraphIndex::top(int paragraph) const {
     extendSums(paragraph);
-    return top_[std::min(paragraph, firstUnlaid())];
+    return top_[std::min(paragraph, firstUnknown())];
 }
 
 int ParagraphIndex::linesBefore(int paragraph) const {
     extendSums(paragraph);
-    return linesBefore_[std::min(paragraph, firstUnlaid())];
+    return linesBefore_[std::min(paragraph, firstUnknown())];
 }
 
 int ParagraphIndex::paragraphAtY(double y) const {
-    const int laid = firstUnlaid();
-    if (laid == 0) return 0;
-    extendSums(laid);
-    const auto it = std::upper_bound(top_.begin(), top_.begin() + laid, y);
+    const int measured = firstUnknown();
+    if (measured == 0) return 0;
+    extendSums(measured);
+    const auto it = std::upper_bound(top_.begin(), top_.begin() + measured, y);
     return std::max(0, int(it - top_.begin()) - 1);
 }
 
@@ -80,7 +106,7 @@ int ParagraphIndex::paragraphOfLine(int line) const {
 double ParagraphIndex::widestLine() const {
     float widest = 0;
     for (const Measure& m : measures_)
-        if (m.laidOut) widest = std::max(widest, m.width);
+        if (m.laidOut || m.estimated) widest = std::max(widest, m.width);
     return widest;
 }
 

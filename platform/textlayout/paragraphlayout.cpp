@@ -51,6 +51,14 @@ ParagraphLayout::~ParagraphLayout() = default;
 // ---- laying out ---------------------------------------------------------------------------------
 
 void ParagraphLayout::layOut(const QTextBlock& block) const {
+    const int n = block.blockNumber();
+    const ParagraphIndex::Measure before = index_.at(n);
+    measure(block);
+    // Text above the view that an earlier width only estimated moves what the view shows.
+    if (before.estimated && n < anchor_) pendingShift_ += index_.at(n).height - before.height;
+}
+
+void ParagraphLayout::measure(const QTextBlock& block) const {
     if (isTableRow(block.blockFormat())) return layOutRow(block);
     // Measured in a layout of its own that goes at once: a paragraph keeps its lines only once it is
     // shown or asked about (ensureLines), so a long document holds a measure per paragraph, not lines.
@@ -115,12 +123,25 @@ void ParagraphLayout::layOutUntil(const std::function<bool()>& enough) const {
         if (!index_.at(n).laidOut) layOut(block);
 }
 
+void ParagraphLayout::measureUntil(const std::function<bool()>& enough) const {
+    keepInStep();
+    int n = index_.firstUnknown();
+    for (QTextBlock block = document()->findBlockByNumber(n); block.isValid() && !enough(); block = block.next(), ++n)
+        if (!index_.at(n).laidOut && !index_.at(n).estimated) layOut(block);
+}
+
 void ParagraphLayout::ensureThrough(int paragraph) const {
     layOutUntil([&] { return index_.firstUnlaid() > paragraph; });
 }
 
+void ParagraphLayout::ensurePlaceable(const QTextBlock& block) const {
+    const int n = block.blockNumber();
+    measureUntil([&] { return index_.firstUnknown() > n; });
+    if (!index_.at(n).laidOut) layOut(block);
+}
+
 void ParagraphLayout::ensureUntilY(double y) const {
-    layOutUntil([&] { return index_.laidOutHeight() > y; });
+    measureUntil([&] { return index_.measuredHeight() > y; });
 }
 
 void ParagraphLayout::completeLayout() const { ensureThrough(index_.size() - 1); }
@@ -131,12 +152,18 @@ void ParagraphLayout::relayout() {
     heightBefore_ = -1;
     widestByFormat_.clear();
     widestAnywhere_ = -1;
-    index_.reset(document()->blockCount());
+    const bool newWidth = laidWidth_ > 0 && std::abs(textWidth() - laidWidth_) > 1e-6;
+    if (keepsEstimates_ && newWidth && index_.size() == document()->blockCount())
+        index_.keepAsEstimates(textWidth() / laidWidth_);
+    else
+        index_.reset(document()->blockCount());
+    laidWidth_ = textWidth();
     scheduleBackground();
     emit documentSizeChanged(documentSize());
 }
 
 void ParagraphLayout::place(const QTextBlock& block) const {
+    ensurePlaceable(block);
     const qreal top = index_.top(block.blockNumber()) + block.blockFormat().topMargin();
     ensureLines(block);
     QTextLayout* layout = block.layout();
@@ -145,7 +172,6 @@ void ParagraphLayout::place(const QTextBlock& block) const {
 
 const QTextLayout* ParagraphLayout::placedLayout(const QTextBlock& block) const {
     if (!block.isValid()) return nullptr;
-    ensureThrough(block.blockNumber());
     place(block);
     return block.layout();
 }
@@ -190,11 +216,13 @@ void ParagraphLayout::timerEvent(QTimerEvent* event) {
     if (done) emit completed();
 }
 
+double ParagraphLayout::takeShift() { return std::exchange(pendingShift_, 0.0); }
+
 double ParagraphLayout::estimatedRemainingHeight() const {
-    const int laid = index_.firstUnlaid();
-    const int remaining = index_.size() - laid;
+    const int measured = index_.firstUnknown();
+    const int remaining = index_.size() - measured;
     if (remaining == 0) return 0;
-    const double average = laid > 0 ? index_.laidOutHeight() / laid
+    const double average = measured > 0 ? index_.measuredHeight() / measured
                                      : QFontMetricsF(document()->defaultFont(), paintDevice()).lineSpacing();
     return average * remaining;
 }
@@ -222,9 +250,13 @@ bool ParagraphLayout::changesMovedWhatFollows() {
     const int pending = std::exchange(pendingChanges_, 0);
     if (pending == 0) return false;
     if (pending > 1 || heightBefore_ < 0) return true;
-    ensureThrough(changedFirst_ + changedCount_ - 1);
+    keepInStep();
     double after = 0;
-    for (int i = changedFirst_; i < changedFirst_ + changedCount_; ++i) after += index_.at(i).height;
+    QTextBlock block = document()->findBlockByNumber(changedFirst_);
+    for (int i = changedFirst_; i < changedFirst_ + changedCount_ && block.isValid(); ++i, block = block.next()) {
+        if (!index_.at(i).laidOut) layOut(block);
+        after += index_.at(i).height;
+    }
     return std::abs(after - heightBefore_) > 1e-6;
 }
 
@@ -234,7 +266,7 @@ QSizeF ParagraphLayout::documentSize() const {
     const QTextDocument& doc = *document();
     qreal width = std::max<qreal>(0, doc.textWidth());
     if (!wraps(doc)) width = std::max<qreal>(width, index_.widestLine());
-    return {width, index_.laidOutHeight() + estimatedRemainingHeight()};
+    return {width, index_.measuredHeight() + estimatedRemainingHeight()};
 }
 
 QRectF ParagraphLayout::frameBoundingRect(QTextFrame*) const { return {QPointF(0, 0), documentSize()}; }
@@ -242,15 +274,21 @@ QRectF ParagraphLayout::frameBoundingRect(QTextFrame*) const { return {QPointF(0
 QRectF ParagraphLayout::blockBoundingRect(const QTextBlock& block) const {
     if (!block.isValid() || block.document() != document()) return {};
     const int n = block.blockNumber();
-    ensureThrough(n);
+    ensurePlaceable(block);
     return {0, index_.top(n), std::max<qreal>(0, document()->textWidth()), index_.at(n).height};
 }
 
 int ParagraphLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
     ensureUntilY(point.y());
-    const int n = index_.paragraphAtY(point.y());
-    const QTextBlock block = document()->findBlockByNumber(n);
+    int n = index_.paragraphAtY(point.y());
+    QTextBlock block = document()->findBlockByNumber(n);
     const QTextLayout* layout = placedLayout(block);
+    // Laid out at last, an estimated paragraph may end above the point: the point is further on.
+    while (point.y() >= index_.top(n) + index_.at(n).height && block.next().isValid() && n + 1 < index_.firstUnknown()) {
+        block = block.next();
+        layout = placedLayout(block);
+        ++n;
+    }
     if (!layout || layout->lineCount() == 0) return accuracy == Qt::ExactHit ? -1 : block.position();
     const qreal y = point.y() - layout->position().y();
     const qreal x = point.x() - layout->position().x();
@@ -288,6 +326,7 @@ int ParagraphLayout::lineCount() const {
 int ParagraphLayout::lineOfPosition(int position) const {
     const QTextBlock block = document()->findBlock(position);
     if (!block.isValid()) return -1;
+    ensureThrough(block.blockNumber());
     const QTextLayout* layout = placedLayout(block);
     int inBlock = 0;
     if (layout->lineCount() > 0) {
@@ -315,11 +354,11 @@ void ParagraphLayout::draw(QPainter* painter, const PaintContext& context) {
     ensureUntilY(clip.bottom());
     painter->save();
     painter->setPen(context.palette.color(QPalette::Text));
-    const int laid = index_.firstUnlaid();
     int n = index_.paragraphAtY(clip.top());
-    for (QTextBlock block = document()->findBlockByNumber(n); block.isValid() && n < laid; block = block.next(), ++n) {
+    for (QTextBlock block = document()->findBlockByNumber(n); block.isValid(); block = block.next(), ++n) {
+        if (n < index_.firstUnknown() && index_.top(n) > clip.bottom()) break;
+        place(block);  // may measure it first
         if (index_.top(n) > clip.bottom()) break;
-        place(block);
         QTextLayout* layout = block.layout();
         const int start = block.position();
         const int length = block.length();  // with the paragraph break

@@ -45,8 +45,19 @@ public:
 
     // ---- progress ----
     bool isComplete() const { return index_.complete(); }
+    bool isLaidOutThrough(int paragraph) const { return index_.firstUnlaid() > paragraph; }
     void completeLayout() const;  // everything, now
-    void relayout();              // every paragraph again (after a change of width, wrapping or fonts)
+    void relayout();  // every paragraph again (after a change of width, wrapping or fonts)
+    // For a view that shows a part of the document: after a change of width alone the paragraphs
+    // keep their measures, scaled to the new width, until they are laid out again, so that what is
+    // shown is laid out first, wherever it is, and the rest follows in the background. Off by
+    // default: positions are then exact wherever they are asked for.
+    void setKeepsEstimates(bool on) { keepsEstimates_ = on; }
+    // The paragraph at the top of the view: when paragraphs above it are laid out again at a new
+    // width, their change of height is kept as a shift for the view to follow (taken, in layout units).
+    void setAnchor(int paragraph) { anchor_ = paragraph; }
+    double takeShift();
+    bool shiftPending() const { return pendingShift_ != 0; }
     // Whether paragraphs are laid out in the background while the event loop runs (on by default).
     void setBackgroundLayout(bool on);
 
@@ -57,7 +68,8 @@ public:
     // it; lays out as far as needed.
     QTextBlock blockOfLine(int line, int& lineInBlock) const;
 
-    // The paragraph's layout with its lines, placed at its top: everything before it is laid out.
+    // The paragraph's layout with its lines, placed at its top: everything before it is measured
+    // (laid out, or estimated after a relayout that kept estimates).
     const QTextLayout* placedLayout(const QTextBlock& block) const;
     // The paragraph's layout with its lines, laying out that paragraph alone if need be (its
     // position is not meaningful); for questions about its lines only.
@@ -83,7 +95,8 @@ protected:
 
 private:
     void keepInStep() const;                             // the index has one entry per paragraph
-    void layOut(const QTextBlock& block) const;          // measures one paragraph
+    void layOut(const QTextBlock& block) const;          // measures one paragraph, keeping the view's shift
+    void measure(const QTextBlock& block) const;         // measures one paragraph
     void ensureLines(const QTextBlock& block) const;     // its own layout holds its lines (it is measured)
     ParagraphIndex::Measure fillLines(const QTextBlock& block, QTextLayout* layout) const;
     qreal textWidth() const;  // the width lines wrap at
@@ -97,8 +110,11 @@ private:
     void drawRowBorders(QPainter* painter, const QTextBlock& block, const QTextLayout* layout) const;
     // Lays paragraphs out in order from the first that is not, until `enough` (asked before each).
     void layOutUntil(const std::function<bool()>& enough) const;
+    // The same, from the first paragraph that has no measure at all, laying out only those.
+    void measureUntil(const std::function<bool()>& enough) const;
     void ensureThrough(int paragraph) const;             // paragraphs 0..paragraph laid out
-    void ensureUntilY(double y) const;                   // laid out down past y, or complete
+    void ensurePlaceable(const QTextBlock& block) const; // everything before it measured, it laid out
+    void ensureUntilY(double y) const;                   // measured down past y, or complete
     void place(const QTextBlock& block) const;           // sets the layout's position from the index
     bool runSlice(int budgetMs);                         // background step; true when complete
     void scheduleBackground();
@@ -112,6 +128,10 @@ private:
     bool backgroundEnabled_ = true;
     int generation_ = 0;
     mutable QSizeF reportedSize_;
+    bool keepsEstimates_ = false;
+    qreal laidWidth_ = -1;        // the width of the last relayout
+    int anchor_ = 0;
+    mutable double pendingShift_ = 0;
     mutable QHash<int, qreal> widestByFormat_;  // by character format index; cleared on relayout
     mutable qreal widestAnywhere_ = -1;         // -1: to be found again (after any change)
     // The changes not yet asked about: how many, and of the last one its paragraphs and their height

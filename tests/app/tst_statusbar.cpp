@@ -178,6 +178,36 @@ private slots:
         form.editor->SetModified(false);
     }
 
+    void caretLineAfterZoomInTheMiddle() {
+        // A click right after a zoom in the middle of a long document does not wait for the lines
+        // above it: the panel shows «…» until they are laid out, then the exact place.
+        qxtest::ProgramFolder folder;
+        QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\froman\\fcharset238 Liberation Serif;}}\\f0\\fs24\n";
+        for (int i = 0; i < 5000; ++i)
+            rtf += "\\pard\\qj V\\'fdpln\\'ec odstavec s n\\'eckolika slovy, aby dokument byl dlouh\\'fd a zalamoval se na v\\'edce \\'f8\\'e1dk\\'f9.\\par\n";
+        rtf += "}";
+        const QString path = qxtest::writeFile(folder.file(QStringLiteral("dlouhy.rtf")), rtf);
+        TMainform form;
+        form.FormCreate({path});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        richedit::Engine& engine = form.editor->HandleNeeded();
+        engine.completeLayout();
+        const int middle = engine.getTextLength() / 2;
+        engine.setSel(middle, middle);
+        engine.scrollCaret();
+        form.editor->SetZoom(150);
+        QVERIFY(!engine.layoutComplete());
+        const QPoint at = engine.posFromChar(middle) + QPoint(1, 4);
+        QTest::mouseClick(engine.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(form.StatusPanels[1]->text(), QStringLiteral("…"));
+        QVERIFY(!engine.layoutComplete());
+        QTRY_VERIFY_WITH_TIMEOUT(engine.layoutComplete(), 30000);
+        const int caret = form.editor->SelStart();
+        const int line = engine.exLineFromChar(caret);
+        QCOMPARE(form.StatusPanels[1]->text(), QStringLiteral("%1:%2").arg(line).arg(caret - engine.lineIndex(line)));
+    }
+
     void clockAndModifiedPanel() {
         qxtest::ProgramFolder folder;
         TMainform form;

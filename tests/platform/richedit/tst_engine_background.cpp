@@ -4,6 +4,7 @@
 #include "tests/platform/richedit/engine_fixture.h"
 #include "tests/support/testregistry.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -84,6 +85,8 @@ private slots:
     void queriesMatchCompleteLayout();
     void editingDuringBackgroundLayout();
     void loadingLaysOutNothing();
+    void newWidthLaysOutTheViewFirst_data();
+    void newWidthLaysOutTheViewFirst();
 };
 
 void EngineBackgroundLayoutTest::queriesMatchCompleteLayout_data() {
@@ -159,6 +162,56 @@ void EngineBackgroundLayoutTest::loadingLaysOutNothing() {
     QVERIFY(!engine.layoutComplete());
     QVERIFY(!engine.document()->firstBlock().next().next().layout() ||
             engine.document()->firstBlock().next().next().layout()->lineCount() == 0);
+}
+
+void EngineBackgroundLayoutTest::newWidthLaysOutTheViewFirst_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("width");
+    QTest::newRow("zoom in") << 150 << 600;
+    QTest::newRow("zoom out") << 50 << 600;
+    QTest::newRow("narrower window") << 100 << 420;
+}
+
+void EngineBackgroundLayoutTest::newWidthLaysOutTheViewFirst() {
+    // Zoom or a new window width in the middle of a long document: the view shows the caret's text
+    // at once, stays on the text it shows while the paragraphs above it are laid out again, and the
+    // lines end as those of an engine laid out at that width from the start.
+    QFETCH(int, zoom);
+    QFETCH(int, width);
+    const QByteArray rtf = document(6000, 50, true);
+    auto engine = engineWithRtf(rtf);
+    engine->completeLayout();
+    const int middle = engine->getTextLength() / 2;
+    engine->setSel(middle, middle);
+    engine->scrollCaret();
+
+    QPoint topLeft(engine->viewport()->width() / 2, 4);
+    const int topBefore = engine->charFromPos(topLeft);
+    if (zoom != 100) engine->setZoom(zoom, 100);
+    if (width != 600) engine->resize(width, engine->height());
+    QApplication::processEvents();
+    QVERIFY(!engine->layoutComplete());
+    const QRect view = engine->viewport()->rect();
+    // Zoom shows the caret; a new window width keeps the text at the top there (its line may wrap anew).
+    if (zoom != 100) QVERIFY(view.contains(engine->posFromChar(middle)));
+    else QVERIFY(std::abs(engine->posFromChar(topBefore).y()) < view.height() / 4);
+    engine->viewport()->repaint();
+    topLeft = QPoint(view.width() / 2, 4);
+    const int shown = engine->charFromPos(topLeft);
+    const QPoint shownAt = engine->posFromChar(shown);
+
+    waitForLayout(*engine);
+    engine->viewport()->repaint();
+    QCOMPARE(engine->charFromPos(topLeft), shown);
+    QVERIFY2(std::abs(engine->posFromChar(shown).y() - shownAt.y()) <= 1,
+             qPrintable(QStringLiteral("the text at the top moved from %1 to %2").arg(shownAt.y()).arg(engine->posFromChar(shown).y())));
+
+    auto reference = engineWithRtf(rtf, width);
+    if (zoom != 100) reference->setZoom(zoom, 100);
+    reference->completeLayout();
+    compareLines(*engine, *reference);
+    QCOMPARE(engine->posFromChar(engine->getTextLength()).y() + engine->verticalScrollBar()->value(),
+             reference->posFromChar(reference->getTextLength()).y() + reference->verticalScrollBar()->value());
 }
 
 QX_REGISTER_TEST(EngineBackgroundLayoutTest)
