@@ -257,6 +257,8 @@ public:
     void radku3Click();
     // Ticks one of "Normální", "1.5", "2" and "3 řádky" and unticks the other three.
     void TickLineSpacing(QAction* item);
+    // The line-spacing item whose command gives paragraphs this rule and spacing; nullptr when none does.
+    QAction* LineSpacingItem(int rule, int points) const;
     // Shows the format at the selection's start on the toolbar and the line-spacing ticks; writes
     // nothing to the document.
     void UpdateFormatControls();
