@@ -31,6 +31,7 @@ void TMainform::Vybratve1Click() {
     editor->SetSelStart(0);
     // The whole text's length with two characters per line break; the engine stops at the end.
     editor->SetSelLength(editor->Text().size());
+    editor->HandleNeeded().offerSelectionAsPrimary();
     editor->setFocus();
 }
 

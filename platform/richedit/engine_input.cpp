@@ -305,6 +305,7 @@ void Engine::mouseDoubleClickEvent(QMouseEvent* e) {
         }
         if (d->inSelectionBar(p)) {
             d->setSelection(0, d->length(), false);
+            d->publishPrimary();
         } else {
             const int position = d->hitTest(d->toLayout(p));
             CHARRANGE word = d->wordAt(position);
