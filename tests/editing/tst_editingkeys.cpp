@@ -47,6 +47,22 @@ QString savePicture(const QTemporaryDir& dir, const QString& name, const char* f
     return path;
 }
 
+// "Nad", two rows of three cells (the middle cell of the first on two lines), "Pod"; read from RTF
+// as a document is opened.
+void loadTable(ShownMainform& f) {
+    const QString path = qxtest::writeFile(
+        f.folder.file(QStringLiteral("tabulka.rtf")),
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 Nad\\par\n"
+        "\\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl A1\\cell B1\\line b1\\cell C1\\cell\\row\n"
+        "\\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl A2\\cell B2\\cell C2\\cell\\row\n"
+        "\\pard Pod\\par}");
+    f.editor().Lines()->LoadFile(path);
+    f.editor().SetModified(false);
+}
+
+// Where `text` starts in the document.
+int at(ShownMainform& f, const QString& text) { return int(f.editor().HandleNeeded().getTextRange(0, -1).indexOf(text)); }
+
 }  // namespace
 
 class EditingKeysTest : public QObject {
@@ -165,6 +181,108 @@ private slots:
         QTest::keyClick(f.editorKeys(), Qt::Key_Tab, Qt::ControlModifier);
         QVERIFY(!f.editorHasFocus());
         QCOMPARE(f.editor().Text(), QStringLiteral("a\tb "));
+    }
+
+    // In a table row Tab moves to the start of the next cell, on into the next row; Shift+Tab goes back
+    // the same way and stops in the table's first cell. Tab in the table's last cell adds a row and
+    // goes into it. Neither changes the text otherwise; Ctrl+Tab leaves the editor from a cell too.
+    void tabMovesThroughTheCells() {
+        ShownMainform f;
+        loadTable(f);
+        const QString original = f.editor().Text();
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& cell) {
+            QTest::keyClick(f.editorKeys(), key, modifiers);
+            const CHARRANGE now = selection(f);
+            return now == CHARRANGE{at(f, cell), at(f, cell)}
+                       ? QString()
+                       : QStringLiteral("%1: %2..%3, expected %4").arg(cell).arg(now.cpMin).arg(now.cpMax).arg(at(f, cell));
+        };
+        f.select(at(f, QStringLiteral("A1")) + 1, at(f, QStringLiteral("A1")) + 1);
+        QCOMPARE(press(Qt::Key_Tab, {}, QStringLiteral("B1")), QString());
+        QCOMPARE(press(Qt::Key_Tab, {}, QStringLiteral("C1")), QString());
+        QCOMPARE(press(Qt::Key_Tab, {}, QStringLiteral("A2")), QString());
+        QCOMPARE(press(Qt::Key_Tab, {}, QStringLiteral("B2")), QString());
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("A2")), QString());
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("C1")), QString());
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("B1")), QString());
+        f.select(at(f, QStringLiteral("b1")) + 1, at(f, QStringLiteral("b1")) + 1);  // the cell's second line
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("A1")), QString());
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("A1")), QString());
+        QCOMPARE(f.editor().Text(), original);
+        QVERIFY(!f.editor().Modified());
+        QVERIFY(f.editorHasFocus());
+
+        // The last cell: a new row of as many cells, the caret in its first.
+        f.select(at(f, QStringLiteral("C2")) + 2, at(f, QStringLiteral("C2")) + 2);
+        QTest::keyClick(f.editorKeys(), Qt::Key_Tab);
+        QTest::keyClicks(f.editorKeys(), QStringLiteral("A3"));
+        QTest::keyClick(f.editorKeys(), Qt::Key_Tab);
+        QTest::keyClicks(f.editorKeys(), QStringLiteral("B3"));
+        richedit::Engine& engine = f.editor().HandleNeeded();
+        const QString text = engine.getTextRange(0, -1);
+        QCOMPARE(text.mid(at(f, QStringLiteral("A2"))), QStringLiteral("A2\tB2\tC2\rA3\tB3\t\rPod"));
+        QCOMPARE(engine.posFromChar(at(f, QStringLiteral("B3"))).x(), engine.posFromChar(at(f, QStringLiteral("B2"))).x());
+        QVERIFY(engine.posFromChar(at(f, QStringLiteral("A3"))).y() > engine.posFromChar(at(f, QStringLiteral("A2"))).y());
+        QTest::keyClick(f.editorKeys(), Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(!f.editorHasFocus());
+        QCOMPARE(engine.getTextRange(0, -1), text);
+    }
+
+    // Outside a table Tab types a tab, also in a paragraph just below a table.
+    void tabBelowATableTypesATab() {
+        ShownMainform f;
+        loadTable(f);
+        const int pod = at(f, QStringLiteral("Pod"));
+        f.select(pod, pod);
+        QTest::keyClick(f.editorKeys(), Qt::Key_Tab);
+        QCOMPARE(f.editor().HandleNeeded().getTextRange(pod, -1), QStringLiteral("\tPod"));
+        QCOMPARE(selection(f), (CHARRANGE{pod + 1, pod + 1}));
+    }
+
+    // Up and Down go from the paragraph above a table through every line of its rows to the paragraph
+    // below and back, keeping to the column they started in; with Shift they select on the way.
+    void verticalMovesThroughATable_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("stops");  // where the caret is after each key: text, "text+n"
+        QTest::addColumn<bool>("shift");
+        const QStringList down{"Down", "Down", "Down"};
+        QTest::newRow("first column down") << "Nad" << down << QStringList{"A1", "A2", "Pod"} << false;
+        QTest::newRow("first column up") << "Pod" << QStringList{"Up", "Up", "Up"} << QStringList{"A2", "A1", "Nad"} << false;
+        QTest::newRow("second column down and up")
+            << "B1" << QStringList{"Down", "Down", "Down", "Up", "Up", "Up", "Up"}
+            << QStringList{"b1", "B2", "Pod+3", "B2", "b1", "B1", "Nad+3"} << false;
+        QTest::newRow("Shift+Down") << "Nad" << down << QStringList{"A1", "A2", "Pod"} << true;
+        QTest::newRow("Shift+Up") << "Pod" << QStringList{"Up", "Up", "Up"} << QStringList{"A2", "A1", "Nad"} << true;
+    }
+    void verticalMovesThroughATable() {
+        QFETCH(QString, from);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, stops);
+        QFETCH(bool, shift);
+        ShownMainform f;
+        loadTable(f);
+        const QString original = f.editor().Text();
+        auto position = [&](const QString& stop) {
+            const QStringList parts = stop.split(u'+');
+            return at(f, parts[0]) + (parts.size() > 1 ? parts[1].toInt() : 0);
+        };
+        const int start = position(from);
+        f.select(start, start);
+        for (int i = 0; i < keys.size(); ++i) {
+            QTest::keyClick(f.editorKeys(), keys[i] == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down,
+                            shift ? Qt::ShiftModifier : Qt::NoModifier);
+            const int caret = position(stops[i]);
+            const CHARRANGE expected = shift ? CHARRANGE{std::min(start, caret), std::max(start, caret)} : CHARRANGE{caret, caret};
+            QVERIFY2(selection(f) == expected, qPrintable(QStringLiteral("%1: %2..%3, expected %4")
+                                                              .arg(stops[i]).arg(selection(f).cpMin).arg(selection(f).cpMax).arg(caret)));
+        }
+        QCOMPARE(f.editor().Text(), original);
+        if (!shift) {
+            const int last = position(stops.last());
+            QTest::keyClick(f.editorKeys(), Qt::Key_X);
+            QCOMPARE(f.editor().HandleNeeded().getTextRange(last, last + 1), QStringLiteral("x"));
+        }
     }
 
     // Ctrl+Shift+Z redoes; Ctrl+H opens the replace dialog instead of deleting a character.
