@@ -191,6 +191,7 @@ public:
     void Nahradittext2Click();
     void NajitdalsiClick(bool forward);  // F3, Shift+F3: the last search again
     void editorTextNotFound();  // a search found nothing: the hint panel says so
+    void forgetTextNotFound();  // ...until the selection or the text changes
     void Vybratve1Click();
     void undoClick();
     void Zpt2Click();

@@ -300,7 +300,8 @@ private slots:
     }
 
     // Ctrl+F opens the find dialog; F3 and Shift+F3 repeat its search forward and backward from the
-    // selection; a search that finds nothing says so in the hint panel and keeps the selection.
+    // selection; a search that finds nothing says so in the hint panel, until the next match, and keeps
+    // the selection.
     void findKeys() {
         ShownMainform f(QStringLiteral("kos les kos les kos"));
         f.select(0, 0);
@@ -324,6 +325,10 @@ private slots:
         QCOMPARE(selection(f), (CHARRANGE{17, 17}));
         QCOMPARE(f.form.StatusPanels[0]->text(), QStringLiteral("Hledaný text nebyl nalezen."));
         QVERIFY(f.dialogs->messages().isEmpty());
+        // The report goes with the next match.
+        QTest::keyClick(f.editorKeys(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selection(f), (CHARRANGE{8, 11}));
+        QCOMPARE(f.form.StatusPanels[0]->text(), QString());
     }
 
     // F3 before any search opens the find dialog.
