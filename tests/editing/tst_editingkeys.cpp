@@ -285,6 +285,45 @@ private slots:
         }
     }
 
+    // The file keys of every editor, pressed in the text: Ctrl+S saves (asking for a name the first
+    // time), Ctrl+Shift+S asks again, Ctrl+N starts anew, Ctrl+O opens, Ctrl+P goes through the
+    // print dialog. Each shows its key beside its menu item.
+    void fileKeys() {
+        ShownMainform f;
+        const QString first = f.folder.file(QStringLiteral("dopis.rtf"));
+        const QString second = f.folder.file(QStringLiteral("kopie.rtf"));
+        QTest::keyClicks(f.editorKeys(), QStringLiteral("Dopis"));
+        f.dialogs->answerSave(first, 2);
+        QTest::keyClick(f.editorKeys(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(qxtest::readFile(first).startsWith("{\\rtf"));
+        QVERIFY(qxtest::readFile(first).contains("Dopis"));
+        QVERIFY(!f.editor().Modified());
+        QTest::keyClicks(f.editorKeys(), QStringLiteral(" psany"));
+        QTest::keyClick(f.editorKeys(), Qt::Key_S, Qt::ControlModifier);  // the same file, no question
+        QVERIFY(qxtest::readFile(first).contains("Dopis psany"));
+        f.dialogs->answerSave(second, 2);
+        QTest::keyClick(f.editorKeys(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(qxtest::readFile(second).contains("Dopis psany"));
+        QTest::keyClicks(f.editorKeys(), QStringLiteral("!"));
+        f.dialogs->answerConfirm(platform::ConfirmAnswer::No);
+        QTest::keyClick(f.editorKeys(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(f.editor().Text(), QString());
+        f.dialogs->answerOpen(first, 0);
+        QTest::keyClick(f.editorKeys(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(f.editor().Text(), QStringLiteral("Dopis psany"));
+        f.dialogs->cancelPrint();
+        QTest::keyClick(f.editorKeys(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(f.dialogs->asked(), (QStringList{QStringLiteral("save: nový dokument"), QStringLiteral("save: ") + first,
+                                                   QStringLiteral("confirm: Uložit změny?"), QStringLiteral("open"),
+                                                   QStringLiteral("print")}));
+        QVERIFY(f.dialogs->unexpected().isEmpty());
+        QCOMPARE(f.form.Nov1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QCOMPARE(f.form.Otevt1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        QCOMPARE(f.form.uloit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(f.form.Uloitjako1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QCOMPARE(f.form.isk1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    }
+
     // Ctrl+Shift+Z redoes; Ctrl+H opens the replace dialog instead of deleting a character.
     void redoAndReplaceKeys() {
         ShownMainform f;
