@@ -390,6 +390,11 @@ void Engine::mouseMoveEvent(QMouseEvent* e) {
 
 void Engine::mouseReleaseEvent(QMouseEvent* e) {
     const QPointF p = e->position();
+    if (e->button() == Qt::MiddleButton) {
+        // its press pasted; its release is no link click
+        emit mouseButtonReleased(e->button(), p.toPoint());
+        return;
+    }
     if (e->button() == Qt::LeftButton && d->objectMouseRelease(p)) {
         emit mouseButtonReleased(e->button(), p.toPoint());
         return;
