@@ -48,15 +48,14 @@ QString savePicture(const QTemporaryDir& dir, const QString& name, const char* f
 }
 
 // "Nad", two rows of three cells (the middle cell of the first on two lines), "Pod"; read from RTF
-// as a document is opened.
-void loadTable(ShownMainform& f) {
-    const QString path = qxtest::writeFile(
-        f.folder.file(QStringLiteral("tabulka.rtf")),
-        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 Nad\\par\n"
-        "\\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl A1\\cell B1\\line b1\\cell C1\\cell\\row\n"
-        "\\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl A2\\cell B2\\cell C2\\cell\\row\n"
-        "\\pard Pod\\par}");
-    f.editor().Lines()->LoadFile(path);
+// as a document is opened. `spacing`: the line spacing of every paragraph, as RTF words.
+void loadTable(ShownMainform& f, const QByteArray& spacing = {}) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20\\pard Nad\\par\n"
+                     "\\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl A1\\cell B1\\line b1\\cell C1\\cell\\row\n"
+                     "\\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl A2\\cell B2\\cell C2\\cell\\row\n"
+                     "\\pard Pod\\par}";
+    rtf.replace("\\pard", "\\pard" + spacing);
+    f.editor().Lines()->LoadFile(qxtest::writeFile(f.folder.file(QStringLiteral("tabulka.rtf")), rtf));
     f.editor().SetModified(false);
 }
 
@@ -240,28 +239,39 @@ private slots:
     }
 
     // Up and Down go from the paragraph above a table through every line of its rows to the paragraph
-    // below and back, keeping to the column they started in; with Shift they select on the way.
+    // below and back, keeping to the column they started in, whatever the paragraphs' line spacing;
+    // with Shift they select on the way.
     void verticalMovesThroughATable_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QStringList>("stops");  // where the caret is after each key: text, "text+n"
         QTest::addColumn<bool>("shift");
+        QTest::addColumn<QByteArray>("spacing");
         const QStringList down{"Down", "Down", "Down"};
-        QTest::newRow("first column down") << "Nad" << down << QStringList{"A1", "A2", "Pod"} << false;
-        QTest::newRow("first column up") << "Pod" << QStringList{"Up", "Up", "Up"} << QStringList{"A2", "A1", "Nad"} << false;
-        QTest::newRow("second column down and up")
-            << "B1" << QStringList{"Down", "Down", "Down", "Up", "Up", "Up", "Up"}
-            << QStringList{"b1", "B2", "Pod+3", "B2", "b1", "B1", "Nad+3"} << false;
-        QTest::newRow("Shift+Down") << "Nad" << down << QStringList{"A1", "A2", "Pod"} << true;
-        QTest::newRow("Shift+Up") << "Pod" << QStringList{"Up", "Up", "Up"} << QStringList{"A2", "A1", "Nad"} << true;
+        const QStringList up{"Up", "Up", "Up"};
+        const struct {
+            const char* name;
+            QByteArray rtf;
+        } rules[] = {{"single", ""}, {"1.5", "\\sl360\\slmult1"}, {"double", "\\sl480\\slmult1"},
+                     {"at least 30", "\\sl600"}, {"exactly 30", "\\sl-600"}};
+        for (const auto& r : rules) {
+            QTest::addRow("%s, first column down", r.name) << "Nad" << down << QStringList{"A1", "A2", "Pod"} << false << r.rtf;
+            QTest::addRow("%s, first column up", r.name) << "Pod" << up << QStringList{"A2", "A1", "Nad"} << false << r.rtf;
+            QTest::addRow("%s, second column down and up", r.name)
+                << "B1" << QStringList{"Down", "Down", "Down", "Up", "Up", "Up", "Up"}
+                << QStringList{"b1", "B2", "Pod+3", "B2", "b1", "B1", "Nad+3"} << false << r.rtf;
+            QTest::addRow("%s, Shift+Down", r.name) << "Nad" << down << QStringList{"A1", "A2", "Pod"} << true << r.rtf;
+            QTest::addRow("%s, Shift+Up", r.name) << "Pod" << up << QStringList{"A2", "A1", "Nad"} << true << r.rtf;
+        }
     }
     void verticalMovesThroughATable() {
         QFETCH(QString, from);
         QFETCH(QStringList, keys);
         QFETCH(QStringList, stops);
         QFETCH(bool, shift);
+        QFETCH(QByteArray, spacing);
         ShownMainform f;
-        loadTable(f);
+        loadTable(f, spacing);
         const QString original = f.editor().Text();
         auto position = [&](const QString& stop) {
             const QStringList parts = stop.split(u'+');
