@@ -2,6 +2,7 @@
 // a movement key or with select all is offered as the primary selection, as plain text; the middle
 // button pastes the primary selection at the click, as one undo step, leaving the clipboard alone.
 // The offscreen platform has no primary selection: the engine's stand-in records what is offered.
+// Under X (the test run on a virtual X server), another program reads and gives the real one.
 
 #include "mainformfixture.h"
 
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 
 using qxtest::ShownMainform;
 using richedit::CHARRANGE;
@@ -136,5 +139,61 @@ private slots:
     }
 };
 
+// With the windowing system's own primary selection, exchanged with another X program (xclip).
+class X11PrimarySelectionTest : public QObject {
+    Q_OBJECT
+
+    QString xclip;
+
+    // What another program reads from the primary selection.
+    QString readByAnotherProgram() {
+        QProcess reader;
+        reader.start(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
+        // The owner answers from this event loop, so wait for the reader without blocking it.
+        if (!QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 5000)) return QStringLiteral("(no answer)");
+        return QString::fromUtf8(reader.readAllStandardOutput());
+    }
+
+private slots:
+    void initTestCase() {
+        if (!QGuiApplication::clipboard()->supportsSelection()) QSKIP("no primary selection on this platform; run under X");
+        xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+        if (xclip.isEmpty()) QSKIP("xclip is not installed");
+    }
+
+    void exchangedWithAnotherProgram() {
+        ShownMainform f(kText);
+        richedit::Engine& engine = f.editor().HandleNeeded();
+        QWidget* view = engine.viewport();
+        const QPoint word = engine.posFromChar(8) + QPoint(1, 4);
+        QTest::mouseClick(view, Qt::LeftButton, {}, word);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, word);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, word);
+        QCOMPARE(readByAnotherProgram(), QStringLiteral("slovo"));
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(readByAnotherProgram(), QStringLiteral("řádek"));
+
+        // Another program takes the primary selection; the middle button pastes its text.
+        QProcess giver;
+        giver.start(xclip, {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("primary"), QStringLiteral("-quiet")});
+        QVERIFY(giver.waitForStarted());
+        giver.write("z X11 ");
+        giver.closeWriteChannel();
+        QVERIFY(QTest::qWaitFor([] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == QLatin1String("z X11 "); }, 5000));
+        QTest::mouseClick(view, Qt::MiddleButton, {}, engine.posFromChar(12) + QPoint(1, 4));
+        QCOMPARE(f.editor().Text(), QStringLiteral("první slovo\r\nz X11 druhý řádek"));
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.editor().Text(), QStringLiteral("první slovo\r\ndruhý řádek"));
+
+        // Selecting again takes the primary selection back, and the other program ends.
+        QTest::mouseClick(view, Qt::LeftButton, {}, engine.posFromChar(12) + QPoint(1, 4));
+        QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+        QVERIFY(QTest::qWaitFor([&] { return giver.state() == QProcess::NotRunning; }, 5000));
+        QCOMPARE(readByAnotherProgram(), QStringLiteral("druhý řádek"));
+    }
+};
+
 QX_REGISTER_TEST(PrimarySelectionTest)
+QX_REGISTER_TEST(X11PrimarySelectionTest)
 #include "tst_primaryselection.moc"
