@@ -222,6 +222,13 @@ private slots:
         QCOMPARE(text.mid(at(f, QStringLiteral("A2"))), QStringLiteral("A2\tB2\tC2\rA3\tB3\t\rPod"));
         QCOMPARE(engine.posFromChar(at(f, QStringLiteral("B3"))).x(), engine.posFromChar(at(f, QStringLiteral("B2"))).x());
         QVERIFY(engine.posFromChar(at(f, QStringLiteral("A3"))).y() > engine.posFromChar(at(f, QStringLiteral("A2"))).y());
+        // saved as a table of three rows
+        const QString saved = f.folder.file(QStringLiteral("tri-radky.rtf"));
+        f.dialogs->answerSave(saved, 2);
+        QTest::keyClick(f.editorKeys(), Qt::Key_S, Qt::ControlModifier);
+        const QByteArray rtf = qxtest::readFile(saved);
+        QCOMPARE(rtf.count("\\row"), 3);
+        QVERIFY(rtf.contains("A3\\cell"));
         QTest::keyClick(f.editorKeys(), Qt::Key_Tab, Qt::ControlModifier);
         QVERIFY(!f.editorHasFocus());
         QCOMPARE(engine.getTextRange(0, -1), text);
