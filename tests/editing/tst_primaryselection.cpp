@@ -155,13 +155,10 @@ class X11PrimarySelectionTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
+    void exchangedWithAnotherProgram() {
         if (!QGuiApplication::clipboard()->supportsSelection()) QSKIP("no primary selection on this platform; run under X");
         xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
         if (xclip.isEmpty()) QSKIP("xclip is not installed");
-    }
-
-    void exchangedWithAnotherProgram() {
         ShownMainform f(kText);
         richedit::Engine& engine = f.editor().HandleNeeded();
         QWidget* view = engine.viewport();
