@@ -191,6 +191,7 @@ public:
     void Nahradittext2Click();
     void NajitdalsiClick(bool forward);  // F3, Shift+F3: the last search again
     void editorTextNotFound();  // a search found nothing: the hint panel says so
+    void forgetTextNotFound();  // ...until the selection or the text changes
     void Vybratve1Click();
     void undoClick();
     void Zpt2Click();
@@ -257,6 +258,8 @@ public:
     void radku3Click();
     // Ticks one of "Normální", "1.5", "2" and "3 řádky" and unticks the other three.
     void TickLineSpacing(QAction* item);
+    // The line-spacing item whose command gives paragraphs this rule and spacing; nullptr when none does.
+    QAction* LineSpacingItem(int rule, int points) const;
     // Shows the format at the selection's start on the toolbar and the line-spacing ticks; writes
     // nothing to the document.
     void UpdateFormatControls();

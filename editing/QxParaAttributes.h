@@ -9,6 +9,16 @@ class TQxRichEdit;
 
 enum class TParaAlignment : int { Left = 0, Right = 1, Center = 2, Justify = 3 };
 
+// Codes of Numbering(), SetNumberingStyle() and LineSpacingRule() that the program names.
+inline constexpr int kNumberingNone = 0;
+inline constexpr int kNumberingBullet = 1;
+inline constexpr int kNumberingArabic = 2;
+inline constexpr int kNumberingStylePeriod = 1;  // "1."
+inline constexpr int kLineSpacingSingle = 0;
+inline constexpr int kLineSpacingOneAndHalf = 1;
+inline constexpr int kLineSpacingDouble = 2;
+inline constexpr int kLineSpacingExactly = 4;
+
 class TQxParaAttributes {
 public:
     explicit TQxParaAttributes(TQxRichEdit& owner);

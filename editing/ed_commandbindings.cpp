@@ -103,5 +103,6 @@ void TMainform::bindEditingCommands() {
     connect(meritkozobraz, &QComboBox::activated, this, [this] { meritkozobrazClick(); });
 
     editor->OnTextNotFound = [this](QObject*, const QString&) { editorTextNotFound(); };
+    connect(editor, &TQxRichEdit::StateChanged, this, [this] { forgetTextNotFound(); });
     editor->OnURLClick = [this](QObject*, const QString& url, Qt::MouseButton button) { editorURLClick(url, button); };
 }

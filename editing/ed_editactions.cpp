@@ -45,7 +45,9 @@ void perform(const FocusedEdit& edit, EditOperation op) {
         case EditOperation::Cut: return e->CutToClipboard();
         case EditOperation::Copy: return e->CopyToClipboard();
         case EditOperation::Paste: return e->PasteFromClipboard();
-        case EditOperation::SelectAll: return e->SelectAll();
+        case EditOperation::SelectAll:
+            e->SelectAll();
+            return e->HandleNeeded().offerSelectionAsPrimary();
         case EditOperation::Undo: return e->Undo();
         case EditOperation::Delete: return e->ClearSelection();
         }

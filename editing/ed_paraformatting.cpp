@@ -10,11 +10,7 @@
 
 namespace {
 
-constexpr int kNumberingNone = 0;
-constexpr int kNumberingBullet = 1;
-constexpr int kNumberingArabic = 2;
-constexpr int kNumberingStylePeriod = 1;  // "1."
-constexpr int kThreeLinesPoints = 30;     // "3 řádky" is exactly 30 points
+constexpr int kThreeLinesPoints = 30;  // "3 řádky" is exactly 30 points
 
 void Align(TMainform& form, TParaAlignment alignment, QToolButton* pressed) {
     form.editor->Paragraph().SetAlignment(alignment);
@@ -73,14 +69,25 @@ void TMainform::TickLineSpacing(QAction* item) {
 // The face of the line-spacing button only gives the focus back; its arrow opens `radkovanipop`.
 void TMainform::radkovaniClick() { editor->setFocus(); }
 
-void TMainform::normalniClick() { SetSpacingRule(*this, 0, normalni); }
-void TMainform::radku15Click() { SetSpacingRule(*this, 1, radku15); }
-void TMainform::radku2Click() { SetSpacingRule(*this, 2, radku2); }
+// Rules 3 and 5, and rule 4 with another spacing than 30 points, have no item.
+QAction* TMainform::LineSpacingItem(int rule, int points) const {
+    switch (rule) {
+    case kLineSpacingSingle: return normalni;
+    case kLineSpacingOneAndHalf: return radku15;
+    case kLineSpacingDouble: return radku2;
+    case kLineSpacingExactly: return points == kThreeLinesPoints ? radku3 : nullptr;
+    default: return nullptr;
+    }
+}
+
+void TMainform::normalniClick() { SetSpacingRule(*this, kLineSpacingSingle, normalni); }
+void TMainform::radku15Click() { SetSpacingRule(*this, kLineSpacingOneAndHalf, radku15); }
+void TMainform::radku2Click() { SetSpacingRule(*this, kLineSpacingDouble, radku2); }
 
 // The spacing goes first: the rule write keeps it, so the paragraphs end with exactly 30 points
 // whatever rule they had.
 void TMainform::radku3Click() {
     const TUndoStep step(*editor);
     editor->Paragraph().SetLineSpacing(kThreeLinesPoints);
-    SetSpacingRule(*this, 4, radku3);
+    SetSpacingRule(*this, kLineSpacingExactly, radku3);
 }

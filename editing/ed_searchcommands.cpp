@@ -22,8 +22,20 @@ void TMainform::NajitdalsiClick(bool forward) {
     if (!editor->FindAgain(forward)) Najtvtextu1Click();
 }
 
+namespace {
+const QString kTextNotFound = QStringLiteral("Hledaný text nebyl nalezen.");
+}
+
 void TMainform::editorTextNotFound() {
-    ApplicationHint = QStringLiteral("Hledaný text nebyl nalezen.");
+    ApplicationHint = kTextNotFound;
+    ShowHint();
+}
+
+// The report of a failed search goes once the selection or the text changes, so that it never
+// stands beside a match found afterwards.
+void TMainform::forgetTextNotFound() {
+    if (ApplicationHint != kTextNotFound) return;
+    ApplicationHint.clear();
     ShowHint();
 }
 
@@ -31,6 +43,7 @@ void TMainform::Vybratve1Click() {
     editor->SetSelStart(0);
     // The whole text's length with two characters per line break; the engine stops at the end.
     editor->SetSelLength(editor->Text().size());
+    editor->HandleNeeded().offerSelectionAsPrimary();
     editor->setFocus();
 }
 

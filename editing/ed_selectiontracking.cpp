@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr int kThreeLinesPoints = 30;
-constexpr int kNumberingBullet = 1;
-constexpr int kNumberingArabic = 2;
-
 // Shows `color` on a colour button without running its handler, which would write the colour back
 // over the whole selection.
 void ShowColor(platform::ColorButton* button, platform::ColorValue color) {
@@ -54,18 +50,7 @@ void TMainform::UpdateFormatControls() {
     cisodraz->setChecked(numbering == kNumberingArabic);
     tecodraz->setChecked(numbering == kNumberingBullet);
 
-    // Rules 3 and 5, and rule 4 with another spacing than 30 points, have no item: none is ticked.
-    QAction* tick = nullptr;
-    switch (paragraph.LineSpacingRule()) {
-    case 0: tick = normalni; break;
-    case 1: tick = radku15; break;
-    case 2: tick = radku2; break;
-    case 4:
-        if (paragraph.LineSpacing() == kThreeLinesPoints) tick = radku3;
-        break;
-    default: break;
-    }
-    TickLineSpacing(tick);
+    TickLineSpacing(LineSpacingItem(paragraph.LineSpacingRule(), paragraph.LineSpacing()));
 }
 
 // The engine has already moved the caret to the pressed place.

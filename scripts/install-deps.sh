@@ -10,6 +10,7 @@ packages=(
   poppler-utils
   libhunspell-dev hunspell-cs hunspell-en-us
   cups printer-driver-cups-pdf
+  xvfb xauth xclip
   desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl dpkg-dev file
 )
 

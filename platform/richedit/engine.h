@@ -221,6 +221,21 @@ public:
     void clear();   // WM_CLEAR: deletes the selection
     bool canPaste() const;
 
+    // The X11 primary selection: a selection the user makes (with the mouse, Shift and a movement
+    // key, or select all) is offered there as plain text, and the middle button pastes its contents
+    // at the click as one undo step. Without a primary selection in the system, nothing is offered
+    // or pasted.
+    class PrimarySelection {
+    public:
+        virtual ~PrimarySelection() = default;
+        virtual void offer(const QString& text) = 0;
+        virtual const QMimeData* contents() const = 0;  // nullptr: nothing to paste
+    };
+    // Not owned; nullptr goes back to the system's. Set nullptr before it goes.
+    void setPrimarySelection(PrimarySelection* selection);
+    // Offers the current selection, when there is one, as a selection the user made is offered.
+    void offerSelectionAsPrimary() const;
+
     // ---- pictures -----------------------------------------------------------------------------
     // Replaces the selection with a picture (one character), undoable.
     void insertPicture(const Picture& picture);

@@ -151,20 +151,47 @@ void Engine::paste() {
     d->ensureVisible(d->caret);
 }
 
+namespace {
+
+// The windowing system's primary selection, where it has one.
+class SystemPrimarySelection final : public Engine::PrimarySelection {
+public:
+    void offer(const QString& text) override {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
+    }
+    const QMimeData* contents() const override {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        return clipboard->supportsSelection() ? clipboard->mimeData(QClipboard::Selection) : nullptr;
+    }
+};
+
+Engine::PrimarySelection& systemPrimarySelection() {
+    static SystemPrimarySelection selection;
+    return selection;
+}
+
+}  // namespace
+
+void Engine::setPrimarySelection(PrimarySelection* selection) { d->primarySelection = selection; }
+
+void Engine::offerSelectionAsPrimary() const { d->publishPrimary(); }
+
+Engine::PrimarySelection& Engine::Private::primary() const {
+    return primarySelection ? *primarySelection : systemPrimarySelection();
+}
+
 void Engine::Private::publishPrimary() const {
-    QClipboard* clipboard = QGuiApplication::clipboard();
     const CHARRANGE sel = selection();
-    if (sel.cpMin == sel.cpMax || !clipboard->supportsSelection()) return;
+    if (sel.cpMin == sel.cpMax) return;
     // Plain text, as other X programs offer and expect it, and cheap for long selections.
     QString text = q->getTextRange(sel.cpMin, sel.cpMax);
     text.replace(u'\r', u'\n').remove(QChar::ObjectReplacementCharacter);
-    clipboard->setText(text, QClipboard::Selection);
+    primary().offer(text);
 }
 
 void Engine::Private::pastePrimary(QPointF viewPoint) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection()) return;
-    const QMimeData* mime = clipboard->mimeData(QClipboard::Selection);
+    const QMimeData* mime = primary().contents();
     if (!mime || !acceptsData(mime)) return;
     const int position = hitTest(toLayout(viewPoint));
     setSelection(position, position);

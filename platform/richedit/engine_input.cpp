@@ -88,7 +88,10 @@ void Engine::keyPressEvent(QKeyEvent* e) {
         return beyond < 0 ? 0 : d->hitTest(QPointF(d->desiredX, beyond));
     };
     const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
-    if (!vertical) d->desiredX = -1;
+    // Pressing Shift to go on selecting keeps the column the caret has kept so far.
+    const bool modifierAlone = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+                               key == Qt::Key_AltGr || key == Qt::Key_Meta;
+    if (!vertical && !modifierAlone) d->desiredX = -1;
 
     switch (key) {
     case Qt::Key_Left:
@@ -157,8 +160,9 @@ void Engine::keyPressEvent(QKeyEvent* e) {
 
 // Tab and Shift+Tab reach the widget as focus moves; in a word processor they are editing keys, and
 // Ctrl+Tab moves the focus instead. Tab types a tab character; inside a table row Tab and Shift+Tab
-// move the caret to the start of the next or previous cell: Tab in the last cell adds a row, Shift+Tab
-// in the first does nothing. Shift+Tab outside a table does nothing.
+// move the caret to the start of the next or previous cell, across into the neighbouring row: Tab in
+// the table's last cell adds a row, Shift+Tab in its first does nothing. Shift+Tab outside a table
+// does nothing.
 bool Engine::focusNextPrevChild(bool next) {
     const QTextBlock block = d->doc->findBlock(d->caret);
     if (!block.isValid() || !isTableRow(block.blockFormat())) {
@@ -171,20 +175,28 @@ bool Engine::focusNextPrevChild(bool next) {
     }
     const QString text = block.text();
     const qsizetype at = d->caret - block.position();
-    qsizetype cellStart;
+    int position;
     if (next) {
         const qsizetype mark = text.indexOf(u'\t', at);
-        if (mark < 0) {
+        const QTextBlock below = block.next();
+        if (mark >= 0) {
+            position = block.position() + int(mark) + 1;
+        } else if (below.isValid() && isTableRow(below.blockFormat())) {
+            position = below.position();
+        } else {
             d->addRowAfter(block);
             return true;
         }
-        cellStart = mark + 1;
     } else {
         const qsizetype mark = at > 0 ? text.lastIndexOf(u'\t', at - 1) : -1;  // where this cell starts
-        if (mark < 0) return true;
-        cellStart = mark > 0 ? text.lastIndexOf(u'\t', mark - 1) + 1 : 0;
+        const QTextBlock above = block.previous();
+        if (mark >= 0)
+            position = block.position() + int(mark > 0 ? text.lastIndexOf(u'\t', mark - 1) + 1 : 0);
+        else if (above.isValid() && isTableRow(above.blockFormat()))
+            position = above.position() + int(above.text().lastIndexOf(u'\t') + 1);
+        else
+            return true;
     }
-    const int position = block.position() + int(cellStart);
     d->setSelection(position, position, true);
     return true;
 }
@@ -305,6 +317,7 @@ void Engine::mouseDoubleClickEvent(QMouseEvent* e) {
         }
         if (d->inSelectionBar(p)) {
             d->setSelection(0, d->length(), false);
+            d->publishPrimary();
         } else {
             const int position = d->hitTest(d->toLayout(p));
             CHARRANGE word = d->wordAt(position);
@@ -377,6 +390,11 @@ void Engine::mouseMoveEvent(QMouseEvent* e) {
 
 void Engine::mouseReleaseEvent(QMouseEvent* e) {
     const QPointF p = e->position();
+    if (e->button() == Qt::MiddleButton) {
+        // its press pasted; its release is no link click
+        emit mouseButtonReleased(e->button(), p.toPoint());
+        return;
+    }
     if (e->button() == Qt::LeftButton && d->objectMouseRelease(p)) {
         emit mouseButtonReleased(e->button(), p.toPoint());
         return;

@@ -91,6 +91,7 @@ struct Engine::Private {
 
     // embedded objects (engine_objects.cpp, engine_preedit.cpp)
     ObjectCallback* objectCallback = nullptr;
+    PrimarySelection* primarySelection = nullptr;  // nullptr: the system's
     MarkSource* markSource = nullptr;
     bool dragDrop = true;
     std::uint32_t langOptions = IMF_AUTOFONT;
@@ -216,6 +217,7 @@ struct Engine::Private {
     QMimeData* mimeFor(int from, int to) const;
     bool insertMime(const QMimeData* mime, UndoMode undo);
     // X11 habits: a selection the user made becomes the primary selection; the middle button pastes it.
+    PrimarySelection& primary() const;
     void publishPrimary() const;
     void pastePrimary(QPointF viewPoint);
 

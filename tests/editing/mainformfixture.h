@@ -22,6 +22,7 @@ struct ShownMainform {
     TMainform form;
 
     explicit ShownMainform(const QString& text = QString()) {
+        DocumentPath.clear();  // the program's one document path: a new window has no document yet
         form.FormCreate({});
         form.show();
         form.activateWindow();

@@ -47,6 +47,21 @@ QString savePicture(const QTemporaryDir& dir, const QString& name, const char* f
     return path;
 }
 
+// "Nad", two rows of three cells (the middle cell of the first on two lines), "Pod"; read from RTF
+// as a document is opened. `spacing`: the line spacing of every paragraph, as RTF words.
+void loadTable(ShownMainform& f, const QByteArray& spacing = {}) {
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20\\pard Nad\\par\n"
+                     "\\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl A1\\cell B1\\line b1\\cell C1\\cell\\row\n"
+                     "\\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl A2\\cell B2\\cell C2\\cell\\row\n"
+                     "\\pard Pod\\par}";
+    rtf.replace("\\pard", "\\pard" + spacing);
+    f.editor().Lines()->LoadFile(qxtest::writeFile(f.folder.file(QStringLiteral("tabulka.rtf")), rtf));
+    f.editor().SetModified(false);
+}
+
+// Where `text` starts in the document.
+int at(ShownMainform& f, const QString& text) { return int(f.editor().HandleNeeded().getTextRange(0, -1).indexOf(text)); }
+
 }  // namespace
 
 class EditingKeysTest : public QObject {
@@ -167,6 +182,165 @@ private slots:
         QCOMPARE(f.editor().Text(), QStringLiteral("a\tb "));
     }
 
+    // In a table row Tab moves to the start of the next cell, on into the next row; Shift+Tab goes back
+    // the same way and stops in the table's first cell. Tab in the table's last cell adds a row and
+    // goes into it. Neither changes the text otherwise; Ctrl+Tab leaves the editor from a cell too.
+    void tabMovesThroughTheCells() {
+        ShownMainform f;
+        loadTable(f);
+        const QString original = f.editor().Text();
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& cell) {
+            QTest::keyClick(f.editorKeys(), key, modifiers);
+            const CHARRANGE now = selection(f);
+            return now == CHARRANGE{at(f, cell), at(f, cell)}
+                       ? QString()
+                       : QStringLiteral("%1: %2..%3, expected %4").arg(cell).arg(now.cpMin).arg(now.cpMax).arg(at(f, cell));
+        };
+        f.select(at(f, QStringLiteral("A1")) + 1, at(f, QStringLiteral("A1")) + 1);
+        QCOMPARE(press(Qt::Key_Tab, {}, QStringLiteral("B1")), QString());
+        QCOMPARE(press(Qt::Key_Tab, {}, QStringLiteral("C1")), QString());
+        QCOMPARE(press(Qt::Key_Tab, {}, QStringLiteral("A2")), QString());
+        QCOMPARE(press(Qt::Key_Tab, {}, QStringLiteral("B2")), QString());
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("A2")), QString());
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("C1")), QString());
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("B1")), QString());
+        f.select(at(f, QStringLiteral("b1")) + 1, at(f, QStringLiteral("b1")) + 1);  // the cell's second line
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("A1")), QString());
+        QCOMPARE(press(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("A1")), QString());
+        QCOMPARE(f.editor().Text(), original);
+        QVERIFY(!f.editor().Modified());
+        QVERIFY(f.editorHasFocus());
+
+        // The last cell: a new row of as many cells, the caret in its first.
+        f.select(at(f, QStringLiteral("C2")) + 2, at(f, QStringLiteral("C2")) + 2);
+        QTest::keyClick(f.editorKeys(), Qt::Key_Tab);
+        QTest::keyClicks(f.editorKeys(), QStringLiteral("A3"));
+        QTest::keyClick(f.editorKeys(), Qt::Key_Tab);
+        QTest::keyClicks(f.editorKeys(), QStringLiteral("B3"));
+        richedit::Engine& engine = f.editor().HandleNeeded();
+        const QString text = engine.getTextRange(0, -1);
+        QCOMPARE(text.mid(at(f, QStringLiteral("A2"))), QStringLiteral("A2\tB2\tC2\rA3\tB3\t\rPod"));
+        QCOMPARE(engine.posFromChar(at(f, QStringLiteral("B3"))).x(), engine.posFromChar(at(f, QStringLiteral("B2"))).x());
+        QVERIFY(engine.posFromChar(at(f, QStringLiteral("A3"))).y() > engine.posFromChar(at(f, QStringLiteral("A2"))).y());
+        // saved as a table of three rows
+        const QString saved = f.folder.file(QStringLiteral("tri-radky.rtf"));
+        f.dialogs->answerSave(saved, 2);
+        QTest::keyClick(f.editorKeys(), Qt::Key_S, Qt::ControlModifier);
+        const QByteArray rtf = qxtest::readFile(saved);
+        QCOMPARE(rtf.count("\\row"), 3);
+        QVERIFY(rtf.contains("A3\\cell"));
+        QTest::keyClick(f.editorKeys(), Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(!f.editorHasFocus());
+        QCOMPARE(engine.getTextRange(0, -1), text);
+    }
+
+    // Outside a table Tab types a tab, also in a paragraph just below a table.
+    void tabBelowATableTypesATab() {
+        ShownMainform f;
+        loadTable(f);
+        const int pod = at(f, QStringLiteral("Pod"));
+        f.select(pod, pod);
+        QTest::keyClick(f.editorKeys(), Qt::Key_Tab);
+        QCOMPARE(f.editor().HandleNeeded().getTextRange(pod, -1), QStringLiteral("\tPod"));
+        QCOMPARE(selection(f), (CHARRANGE{pod + 1, pod + 1}));
+    }
+
+    // Up and Down go from the paragraph above a table through every line of its rows to the paragraph
+    // below and back, keeping to the column they started in, whatever the paragraphs' line spacing;
+    // with Shift they select on the way.
+    void verticalMovesThroughATable_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("stops");  // where the caret is after each key: text, "text+n"
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QByteArray>("spacing");
+        const QStringList down{"Down", "Down", "Down"};
+        const QStringList up{"Up", "Up", "Up"};
+        const struct {
+            const char* name;
+            QByteArray rtf;
+        } rules[] = {{"single", ""}, {"1.5", "\\sl360\\slmult1"}, {"double", "\\sl480\\slmult1"},
+                     {"at least 30", "\\sl600"}, {"exactly 30", "\\sl-600"}};
+        for (const auto& r : rules) {
+            QTest::addRow("%s, first column down", r.name) << "Nad" << down << QStringList{"A1", "A2", "Pod"} << false << r.rtf;
+            QTest::addRow("%s, first column up", r.name) << "Pod" << up << QStringList{"A2", "A1", "Nad"} << false << r.rtf;
+            QTest::addRow("%s, second column down and up", r.name)
+                << "B1" << QStringList{"Down", "Down", "Down", "Up", "Up", "Up", "Up"}
+                << QStringList{"b1", "B2", "Pod+3", "B2", "b1", "B1", "Nad+3"} << false << r.rtf;
+            QTest::addRow("%s, Shift+Down", r.name) << "Nad" << down << QStringList{"A1", "A2", "Pod"} << true << r.rtf;
+            QTest::addRow("%s, Shift+Up", r.name) << "Pod" << up << QStringList{"A2", "A1", "Nad"} << true << r.rtf;
+        }
+    }
+    void verticalMovesThroughATable() {
+        QFETCH(QString, from);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, stops);
+        QFETCH(bool, shift);
+        QFETCH(QByteArray, spacing);
+        ShownMainform f;
+        loadTable(f, spacing);
+        const QString original = f.editor().Text();
+        auto position = [&](const QString& stop) {
+            const QStringList parts = stop.split(u'+');
+            return at(f, parts[0]) + (parts.size() > 1 ? parts[1].toInt() : 0);
+        };
+        const int start = position(from);
+        f.select(start, start);
+        for (int i = 0; i < keys.size(); ++i) {
+            QTest::keyClick(f.editorKeys(), keys[i] == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down,
+                            shift ? Qt::ShiftModifier : Qt::NoModifier);
+            const int caret = position(stops[i]);
+            const CHARRANGE expected = shift ? CHARRANGE{std::min(start, caret), std::max(start, caret)} : CHARRANGE{caret, caret};
+            QVERIFY2(selection(f) == expected, qPrintable(QStringLiteral("%1: %2..%3, expected %4")
+                                                              .arg(stops[i]).arg(selection(f).cpMin).arg(selection(f).cpMax).arg(caret)));
+        }
+        QCOMPARE(f.editor().Text(), original);
+        if (!shift) {
+            const int last = position(stops.last());
+            QTest::keyClick(f.editorKeys(), Qt::Key_X);
+            QCOMPARE(f.editor().HandleNeeded().getTextRange(last, last + 1), QStringLiteral("x"));
+        }
+    }
+
+    // The file keys of every editor, pressed in the text: Ctrl+S saves (asking for a name the first
+    // time), Ctrl+Shift+S asks again, Ctrl+N starts anew, Ctrl+O opens, Ctrl+P goes through the
+    // print dialog. Each shows its key beside its menu item.
+    void fileKeys() {
+        ShownMainform f;
+        const QString first = f.folder.file(QStringLiteral("dopis.rtf"));
+        const QString second = f.folder.file(QStringLiteral("kopie.rtf"));
+        QTest::keyClicks(f.editorKeys(), QStringLiteral("Dopis"));
+        f.dialogs->answerSave(first, 2);
+        QTest::keyClick(f.editorKeys(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(qxtest::readFile(first).startsWith("{\\rtf"));
+        QVERIFY(qxtest::readFile(first).contains("Dopis"));
+        QVERIFY(!f.editor().Modified());
+        QTest::keyClicks(f.editorKeys(), QStringLiteral(" psany"));
+        QTest::keyClick(f.editorKeys(), Qt::Key_S, Qt::ControlModifier);  // the same file, no question
+        QVERIFY(qxtest::readFile(first).contains("Dopis psany"));
+        f.dialogs->answerSave(second, 2);
+        QTest::keyClick(f.editorKeys(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(qxtest::readFile(second).contains("Dopis psany"));
+        QTest::keyClicks(f.editorKeys(), QStringLiteral("!"));
+        f.dialogs->answerConfirm(platform::ConfirmAnswer::No);
+        QTest::keyClick(f.editorKeys(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(f.editor().Text(), QString());
+        f.dialogs->answerOpen(first, 0);
+        QTest::keyClick(f.editorKeys(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(f.editor().Text(), QStringLiteral("Dopis psany"));
+        f.dialogs->cancelPrint();
+        QTest::keyClick(f.editorKeys(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(f.dialogs->asked(), (QStringList{QStringLiteral("save: nový dokument"), QStringLiteral("save: ") + first,
+                                                   QStringLiteral("confirm: Uložit změny?"), QStringLiteral("open"),
+                                                   QStringLiteral("print")}));
+        QVERIFY(f.dialogs->unexpected().isEmpty());
+        QCOMPARE(f.form.Nov1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QCOMPARE(f.form.Otevt1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        QCOMPARE(f.form.uloit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(f.form.Uloitjako1->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QCOMPARE(f.form.isk1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    }
+
     // Ctrl+Shift+Z redoes; Ctrl+H opens the replace dialog instead of deleting a character.
     void redoAndReplaceKeys() {
         ShownMainform f;
@@ -182,7 +356,8 @@ private slots:
     }
 
     // Ctrl+F opens the find dialog; F3 and Shift+F3 repeat its search forward and backward from the
-    // selection; a search that finds nothing says so in the hint panel and keeps the selection.
+    // selection; a search that finds nothing says so in the hint panel, until the next match, and keeps
+    // the selection.
     void findKeys() {
         ShownMainform f(QStringLiteral("kos les kos les kos"));
         f.select(0, 0);
@@ -206,6 +381,10 @@ private slots:
         QCOMPARE(selection(f), (CHARRANGE{17, 17}));
         QCOMPARE(f.form.StatusPanels[0]->text(), QStringLiteral("Hledaný text nebyl nalezen."));
         QVERIFY(f.dialogs->messages().isEmpty());
+        // The report goes with the next match.
+        QTest::keyClick(f.editorKeys(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(selection(f), (CHARRANGE{8, 11}));
+        QCOMPARE(f.form.StatusPanels[0]->text(), QString());
     }
 
     // F3 before any search opens the find dialog.

@@ -3,6 +3,7 @@
 #include "tests/platform/richedit/engine_fixture.h"
 #include "tests/support/testregistry.h"
 
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -24,6 +25,7 @@ private slots:
     void notificationsAreSynchronousAndMasked();
     void textLimit();
     void tabTypesATab();
+    void selectionStripOffersPrimary();
     void keysMoveAndEdit_data();
     void keysMoveAndEdit();
     void inputMethodCommitTypes();
@@ -224,6 +226,37 @@ void EngineEditingTest::tabTypesATab() {
     QApplication::sendEvent(e, &ctrlTab);
     QCOMPARE(e->getTextRange(0, -1), QStringLiteral("ab\t"));
     QVERIFY(other->hasFocus());
+}
+
+// The lines or the whole text chosen in the selection strip are offered as the primary selection; the
+// middle button pastes at its press, and its release over a link is no link click.
+void EngineEditingTest::selectionStripOffersPrimary() {
+    struct Recorded final : Engine::PrimarySelection {
+        QStringList offered;
+        QMimeData held;
+        void offer(const QString& text) override { offered << text; }
+        const QMimeData* contents() const override { return &held; }
+    } primary;
+    auto e = makeEngine(300, 300);
+    e->setPrimarySelection(&primary);
+    e->setOptions(ECO_SELECTIONBAR | ECO_AUTOWORDSELECTION);
+    e->setAutoUrlDetect(true);
+    e->setEventMask(ENM_LINK);
+    e->replaceSel(QStringLiteral("první\rdruhý http://a.cz"), true);
+    const QPoint strip(2, e->posFromChar(0).y() + 3);
+    QTest::mouseClick(e->viewport(), Qt::LeftButton, {}, strip);
+    QCOMPARE(primary.offered, QStringList{QStringLiteral("první\n")});
+    QTest::mouseDClick(e->viewport(), Qt::LeftButton, {}, strip);
+    QTest::mouseRelease(e->viewport(), Qt::LeftButton, {}, strip);
+    QCOMPARE(primary.offered.last(), QStringLiteral("první\ndruhý http://a.cz"));
+    QSignalSpy links(e.get(), &Engine::link);
+    primary.held.setText(QStringLiteral("X"));
+    QTest::mousePress(e->viewport(), Qt::MiddleButton, {}, e->posFromChar(2) + QPoint(1, 3));
+    QCOMPARE(text(*e), QStringLiteral("prXvní\rdruhý http://a.cz"));
+    QCOMPARE(e->exGetSel(), (CHARRANGE{3, 3}));
+    QTest::mouseRelease(e->viewport(), Qt::MiddleButton, {}, e->posFromChar(17) + QPoint(1, 3));  // on the link
+    QVERIFY(links.isEmpty());
+    e->setPrimarySelection(nullptr);
 }
 
 void EngineEditingTest::keysMoveAndEdit_data() {
