@@ -220,8 +220,9 @@ QTextCharFormat Engine::Private::typingFormat(int position) const {
     // At the start of a table cell the text takes the cell's own format, not the previous cell's mark.
     const QTextBlock block = c.block();
     const int at = c.position();
+    // One character is read from the document: the whole text may not be at hand (after a load).
     if (!isPlain() && at > block.position() && at < block.position() + block.length() - 1 &&
-        rawText()[at - 1] == u'\t' && isTableRow(block.blockFormat()))
+        isTableRow(block.blockFormat()) && doc->characterAt(at - 1) == u'\t')
         c.setPosition(at + 1);
     QTextCharFormat f = plainTextFormat(c.charFormat());
     f.setAnchor(false);

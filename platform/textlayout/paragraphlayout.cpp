@@ -65,8 +65,11 @@ void ParagraphLayout::measure(const QTextBlock& block) const {
     // A long paragraph keeps them at once: shaping it twice would cost more than its lines.
     if (block.length() > kKeepShapingFrom) return index_.set(block.blockNumber(), fillLines(block, block.layout()));
     QTextBlock(block).clearLayout();
+    OneLineFormat* one = oneLineFormat(block);
+    if (one && one->lineHeight > 0) return index_.set(block.blockNumber(), measureOf(block.blockFormat(), {one->lineHeight}, textWidth()));
     QTextLayout measuring(block);
     index_.set(block.blockNumber(), fillLines(block, &measuring));
+    if (one && measuring.lineCount() == 1) one->lineHeight = measuring.lineAt(0).height();
 }
 
 void ParagraphLayout::ensureLines(const QTextBlock& block) const {
@@ -88,24 +91,30 @@ ParagraphIndex::Measure ParagraphLayout::fillLines(const QTextBlock& block, QTex
     const qreal available = std::max<qreal>(1, textWidth() - format.leftMargin() - format.rightMargin());
     qreal y = 0;
     qreal widest = 0;
-    int lines = 0;
+    QList<qreal> heights;
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        const qreal indent = lines == 0 ? format.textIndent() : 0;
+        const qreal indent = heights.isEmpty() ? format.textIndent() : 0;
         line.setLeadingIncluded(true);
         line.setLineWidth(std::max<qreal>(1, available - indent));
         const auto [advance, shift] = lineAdvance(format, line.height());
         line.setPosition(QPointF(format.leftMargin() + indent, y + shift));
         y += advance;
         widest = std::max(widest, format.leftMargin() + indent + line.naturalTextWidth());
-        ++lines;
+        heights.append(line.height());
     }
     layout->endLayout();
+    return measureOf(format, heights, widest);
+}
 
+ParagraphIndex::Measure ParagraphLayout::measureOf(const QTextBlockFormat& format, const QList<qreal>& lineHeights,
+                                                   qreal widest) const {
+    qreal y = 0;
+    for (qreal height : lineHeights) y += lineAdvance(format, height).first;
     ParagraphIndex::Measure measure;
     measure.height = float(format.topMargin() + y + format.bottomMargin());
     measure.width = float(widest + format.rightMargin());
-    measure.lines = std::max(1, lines);
+    measure.lines = std::max<int>(1, int(lineHeights.size()));
     return measure;
 }
 
@@ -151,6 +160,7 @@ void ParagraphLayout::relayout() {
     ++pendingChanges_;
     heightBefore_ = -1;
     widestByFormat_.clear();
+    oneLineFormats_.clear();
     widestAnywhere_ = -1;
     const bool newWidth = laidWidth_ > 0 && std::abs(textWidth() - laidWidth_) > 1e-6;
     if (keepsEstimates_ && newWidth && index_.size() == document()->blockCount())

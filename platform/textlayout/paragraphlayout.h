@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QTextBlock>
 
+#include <bitset>
 #include <functional>
 
 class QTextLayout;
@@ -99,6 +100,20 @@ private:
     void measure(const QTextBlock& block) const;         // measures one paragraph
     void ensureLines(const QTextBlock& block) const;     // its own layout holds its lines (it is measured)
     ParagraphIndex::Measure fillLines(const QTextBlock& block, QTextLayout* layout) const;
+    // The measure of a paragraph of lines of these heights (its spacing and margins added).
+    ParagraphIndex::Measure measureOf(const QTextBlockFormat& format, const QList<qreal>& lineHeights, qreal widest) const;
+    // ---- one-line paragraphs (paragraphlayout_oneline.cpp)
+    struct OneLineFormat {
+        static constexpr char16_t kFirst = 0x20, kCount = 0x160;  // Latin letters of Western and Central Europe
+        bool usable = false;
+        qreal widest = 0;        // the font's widest character
+        qreal lineHeight = -1;   // of a line of this format alone; -1 until a paragraph shows it
+        std::bitset<kCount> drawn;  // characters the format's own font draws
+        bool draws(QChar c) const { return c.unicode() >= kFirst && c.unicode() < kFirst + kCount && drawn[c.unicode() - kFirst]; }
+    };
+    OneLineFormat oneLineFormatOf(const QTextCharFormat& format) const;
+    // The format of a paragraph that is surely one line of one format its font draws; null otherwise.
+    OneLineFormat* oneLineFormat(const QTextBlock& block) const;
     qreal textWidth() const;  // the width lines wrap at
     // ---- table rows (paragraphlayout_table.cpp)
     TableRow rowOf(const QTextBlock& block) const;       // its cells at the text width
@@ -133,6 +148,7 @@ private:
     int anchor_ = 0;
     mutable double pendingShift_ = 0;
     mutable QHash<int, qreal> widestByFormat_;  // by character format index; cleared on relayout
+    mutable QHash<int, OneLineFormat> oneLineFormats_;  // the same
     mutable qreal widestAnywhere_ = -1;         // -1: to be found again (after any change)
     // The changes not yet asked about: how many, and of the last one its paragraphs and their height
     // before it (-1: not known).

@@ -142,7 +142,8 @@ private slots:
         rtf += "\\trowd\\trgaph108\\cellx1000\\cellx2000\\cellx6000\\pard\\intbl jedna dva\\cell " + QByteArray(60, 'y') +
                "\\cell t\\'f8i \\'e8ty\\'f8i p\\'ect\\cell\\row\n";
         rtf += "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\\pard\\intbl prvn\\'ed\\cell slovo\\cell\\cell\\row\n";
-        for (int i = 0; i < 4000; ++i) rtf += "\\pard\\qj V\\'fdpln\\'ec odstavec s n\\'eckolika slovy, aby dokument byl dlouh\\'fd.\\par\n";
+        // Paragraphs of two formats, each shaped when it is laid out, so that laying them all out takes a while.
+        for (int i = 0; i < 4000; ++i) rtf += "\\pard\\qj {\\b V}\\'fdpln\\'ec odstavec s n\\'eckolika slovy, aby dokument byl dlouh\\'fd.\\par\n";
         rtf += "}";
         const QString path = qxtest::writeFile(folder.file(QStringLiteral("seznam.rtf")), rtf);
 

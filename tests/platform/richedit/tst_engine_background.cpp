@@ -85,6 +85,7 @@ private slots:
     void queriesMatchCompleteLayout();
     void editingDuringBackgroundLayout();
     void loadingLaysOutNothing();
+    void oneLineParagraphsMeasureAsTheirLines();
     void newWidthLaysOutTheViewFirst_data();
     void newWidthLaysOutTheViewFirst();
 };
@@ -162,6 +163,39 @@ void EngineBackgroundLayoutTest::loadingLaysOutNothing() {
     QVERIFY(!engine.layoutComplete());
     QVERIFY(!engine.document()->firstBlock().next().next().layout() ||
             engine.document()->firstBlock().next().next().layout()->lineCount() == 0);
+}
+
+void EngineBackgroundLayoutTest::oneLineParagraphsMeasureAsTheirLines() {
+    // Short paragraphs of one format are measured without being shaped when they wrap; without
+    // wrapping every paragraph is shaped. Each one-line paragraph stands at the same height either way.
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\froman\\fcharset238 Liberation Serif;}"
+                     "{\\f1\\fswiss\\fcharset238 DejaVu Sans;}{\\f2\\fmodern\\fcharset238 Liberation Mono;}}\\f0\\fs24\n";
+    const QByteArray formats[] = {"", "\\f1\\fs16", "\\f2\\fs40\\b", "\\super", "\\sub\\fs32", "\\i\\fs18",
+                                  "\\f1\\fs72", "\\expndtw40"};
+    const QByteArray paragraphs[] = {"\\pard ", "\\pard\\sl360\\slmult1 ", "\\pard\\sb240\\sa120 ", "\\pard\\sl-400 ",
+                                     "\\pard\\sl500 ", "\\pard\\qc\\li720\\fi-360 "};
+    const QString texts[] = {QStringLiteral("Příliš žluťoučký kůň"), QStringLiteral("x"), QStringLiteral("Őrség und Ärger 42"),
+                             QStringLiteral("šipka → vpravo")};
+    int n = 0;
+    for (const QByteArray& paragraph : paragraphs)
+        for (const QByteArray& format : formats)
+            for (const QString& text : texts)
+                rtf += paragraph + "{\\plain" + format + ' ' + rtfText(text + QString::number(n++)) + "}\\par\n";
+    rtf += "}";
+    auto wrapped = engineWithRtf(rtf, 1400);  // wide enough for every paragraph on one line
+    auto unwrapped = engineWithRtf(rtf, 1400);
+    unwrapped->setWordWrap(false);
+    wrapped->completeLayout();
+    unwrapped->completeLayout();
+    QCOMPARE(wrapped->getLineCount(), unwrapped->getLineCount());
+    const QTextDocument* doc = wrapped->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        if (wrapped->posFromChar(block.position()).y() != unwrapped->posFromChar(block.position()).y())
+            QFAIL(qPrintable(QStringLiteral("paragraph %1 ('%2') stands at %3, shaped at %4")
+                                 .arg(block.blockNumber())
+                                 .arg(block.text())
+                                 .arg(wrapped->posFromChar(block.position()).y())
+                                 .arg(unwrapped->posFromChar(block.position()).y())));
 }
 
 void EngineBackgroundLayoutTest::newWidthLaysOutTheViewFirst_data() {
