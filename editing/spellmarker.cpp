@@ -271,6 +271,8 @@ void TSpellMarker::Replace(const Misspelling& misspelling, const QString& replac
     while (tail < word.size() - same && tail < replacement.size() - same &&
            word[word.size() - 1 - tail] == replacement[replacement.size() - 1 - tail])
         ++tail;
+    // One undo step, whatever it takes to keep the format.
+    TUndoStep step(editor_);
     std::optional<richedit::CHARFORMAT2> wordFormat;
     if (same == 0) {
         engine->exSetSel({start, start + 1});
@@ -281,7 +283,7 @@ void TSpellMarker::Replace(const Misspelling& misspelling, const QString& replac
     const int end = start + int(replacement.size());
     if (wordFormat) {
         // The first letter changed: the new one took the format before the word; the word's own
-        // format comes back (a second undo step, only when the two differ).
+        // format comes back.
         engine->exSetSel({start, start + 1});
         richedit::CHARFORMAT2 taken = engine->getCharFormat(richedit::SCF_SELECTION);
         richedit::CHARFORMAT2 common = *wordFormat;

@@ -208,31 +208,50 @@ private slots:
         QCOMPARE(plain->actions().first()->text(), QStringLiteral("Kopírovat"));
     }
 
-    // A correction keeps the word's format, whichever letters change, and is taken back in one step.
-    void aCorrectionKeepsTheWordsFormat_data() {
+    // A correction keeps the word's format, whichever letters change, and is one undo step: Ctrl+Z
+    // once gives the word back, Ctrl+Y or Ctrl+Shift+Z the correction with its format.
+    void aCorrectionIsOneUndoStepKeepingTheWordsFormat_data() {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("replacement");
-        QTest::newRow("letter inserted") << QStringLiteral("smlovu") << QStringLiteral("smlouvu");
-        QTest::newRow("letters changed") << QStringLiteral("posilam") << QStringLiteral("posílám");
-        QTest::newRow("first letter changed") << QStringLiteral("xmlouvu") << QStringLiteral("smlouvu");
-        QTest::newRow("all different") << QStringLiteral("abc") << QStringLiteral("xyzw");
-        QTest::newRow("shorter") << QStringLiteral("smloouvu") << QStringLiteral("smlouvu");
+        QTest::addColumn<QKeyCombination>("redo");
+        const QKeyCombination ctrlY(Qt::ControlModifier, Qt::Key_Y);
+        const QKeyCombination ctrlShiftZ(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+        QTest::newRow("letter inserted") << QStringLiteral("smlovu") << QStringLiteral("smlouvu") << ctrlY;
+        QTest::newRow("letters changed") << QStringLiteral("posilam") << QStringLiteral("posílám") << ctrlShiftZ;
+        QTest::newRow("first letter changed") << QStringLiteral("xmlouvu") << QStringLiteral("smlouvu") << ctrlY;
+        QTest::newRow("first letter changed, redo with shift") << QStringLiteral("xmlouvu") << QStringLiteral("smlouvu") << ctrlShiftZ;
+        QTest::newRow("capital first letter") << QStringLiteral("praha") << QStringLiteral("Praha") << ctrlY;
+        QTest::newRow("small first letter") << QStringLiteral("Smlouvu") << QStringLiteral("smlouvu") << ctrlShiftZ;
+        QTest::newRow("all different") << QStringLiteral("abc") << QStringLiteral("xyzw") << ctrlY;
+        QTest::newRow("shorter") << QStringLiteral("smloouvu") << QStringLiteral("smlouvu") << ctrlY;
     }
-    void aCorrectionKeepsTheWordsFormat() {
+    void aCorrectionIsOneUndoStepKeepingTheWordsFormat() {
         QFETCH(QString, word);
         QFETCH(QString, replacement);
+        QFETCH(QKeyCombination, redo);
         ShownMainform shown;
-        shown.editor().SetSelText(QStringLiteral("Posílám ") + word + QStringLiteral(" dnes"));
-        const int start = 8;
-        shown.setStyles(start, QString(word.size(), QLatin1Char('3')));  // bold italic
+        const QString before = QStringLiteral("Posílám ");
+        const QString after = QStringLiteral(" dnes");
+        typeText(shown.editorKeys(), before + word + after);
+        const int start = int(before.size());
+        const int end = start + int(replacement.size());
+        shown.setStyles(start, QString(word.size(), QLatin1Char('3')));  // bold italic, unlike its neighbours
+        const QString corrected = before + replacement + after;
+        const QString styled = QLatin1Char('0') + QString(replacement.size(), QLatin1Char('3')) + QLatin1Char('0');
+        // As the menu's item does it.
         shown.form.SpellMarker->Replace({{start, start + int(word.size())}, word, spelling::kCzech}, replacement);
-        QCOMPARE(shown.editor().Text(), QStringLiteral("Posílám ") + replacement + QStringLiteral(" dnes"));
-        QCOMPARE(shown.styles(start - 1, start + int(replacement.size()) + 1),
-                 QLatin1Char('0') + QString(replacement.size(), QLatin1Char('3')) + QLatin1Char('0'));
-        QCOMPARE(shown.editor().SelStart(), start + int(replacement.size()));
-        shown.editor().Undo();
-        if (shown.editor().Text().contains(replacement)) shown.editor().Undo();  // the format step of a new first letter
-        QCOMPARE(shown.editor().Text(), QStringLiteral("Posílám ") + word + QStringLiteral(" dnes"));
+        QCOMPARE(shown.editor().Text(), corrected);
+        QCOMPARE(shown.editor().SelStart(), end);
+        QCOMPARE(shown.styles(start - 1, end + 1), styled);
+
+        QTest::keyClick(shown.editorKeys(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shown.editor().Text(), before + word + after);
+        // Not a step further: the word is still formatted as before the correction.
+        QCOMPARE(shown.styles(start - 1, start + int(word.size()) + 1),
+                 QLatin1Char('0') + QString(word.size(), QLatin1Char('3')) + QLatin1Char('0'));
+        QTest::keyClick(shown.editorKeys(), redo.key(), redo.keyboardModifiers());
+        QCOMPARE(shown.editor().Text(), corrected);
+        QCOMPARE(shown.styles(start - 1, end + 1), styled);
         shown.editor().SetModified(false);
     }
 
