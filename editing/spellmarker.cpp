@@ -111,6 +111,14 @@ void TSpellMarker::SetActive(bool on) {
     else backgroundTimer_.stop();
 }
 
+void TSpellMarker::SetDocumentFilter(std::function<bool()> isProse) {
+    isProse_ = std::move(isProse);
+    RestartBackground();
+    Repaint();
+}
+
+bool TSpellMarker::Checking() const { return active_ && engine_ && (!isProse_ || isProse_()); }
+
 void TSpellMarker::Repaint() const {
     if (engine_) engine_->viewport()->update();
 }
@@ -155,7 +163,7 @@ void TSpellMarker::EditorStateChanged() {
 
 std::vector<CHARRANGE> TSpellMarker::marksIn(int from, int to) {
     std::vector<CHARRANGE> marks;
-    if (!active_ || !engine_) return marks;
+    if (!Checking()) return marks;
     const QTextDocument* doc = engine_->document();
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
         for (const Word& word : checkableWords(block, from - block.position(), to - block.position())) {
@@ -169,7 +177,7 @@ std::vector<CHARRANGE> TSpellMarker::marksIn(int from, int to) {
 }
 
 void TSpellMarker::RestartBackground() {
-    if (!active_ || !engine_) return;
+    if (!Checking()) return;
     // What is on screen first, then on to the end and round from the start.
     backgroundBlock_ = engine_->document()->findBlock(engine_->charFromPos(QPoint(0, 0))).blockNumber();
     backgroundLeft_ = engine_->document()->blockCount();
@@ -185,7 +193,7 @@ void TSpellMarker::WaitForDictionary(int lcid) {
 }
 
 void TSpellMarker::BackgroundSlice() {
-    if (!active_ || !engine_) {
+    if (!Checking()) {
         backgroundTimer_.stop();
         return;
     }
@@ -215,7 +223,7 @@ void TSpellMarker::BackgroundSlice() {
 }
 
 std::optional<TSpellMarker::Misspelling> TSpellMarker::MisspeltWordAt(int cp) {
-    if (!active_ || !engine_) return std::nullopt;
+    if (!Checking()) return std::nullopt;
     const QTextBlock block = engine_->document()->findBlock(cp);
     for (const Word& word : checkableWords(block, cp - block.position(), cp - block.position()))
         if (word.range.cpMin <= cp && cp <= word.range.cpMax && !checker_.isCorrect(word.text, word.lcid))

@@ -255,6 +255,64 @@ private slots:
         shown.editor().SetModified(false);
     }
 
+    // Web pages and programs' sources held as text are not prose: their tags and identifiers are
+    // not marked, whichever way they were opened; text and formatted documents are.
+    void onlyProseIsChecked_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filter");  // of the open dialog: 2 Delphi, 3 batch, 4 HTML, 5 text, 6 all
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("HTML page") << QStringLiteral("stranka.html") << 4 << false;
+        QTest::newRow("HTML page among all files") << QStringLiteral("stranka.htm") << 6 << false;
+        QTest::newRow("text opened as HTML") << QStringLiteral("stranka.txt") << 4 << false;
+        QTest::newRow("Delphi source") << QStringLiteral("smlovy.pas") << 2 << false;
+        QTest::newRow("batch file") << QStringLiteral("smlovy.bat") << 3 << false;
+        QTest::newRow("C source among all files") << QStringLiteral("smlovy.cpp") << 6 << false;
+        QTest::newRow("text") << QStringLiteral("dopis.txt") << 5 << true;
+        QTest::newRow("text among all files") << QStringLiteral("dopis.txt") << 6 << true;
+        QTest::newRow("text without a suffix") << QStringLiteral("dopis") << 6 << true;
+    }
+    void onlyProseIsChecked() {
+        QFETCH(QString, name);
+        QFETCH(int, filter);
+        QFETCH(bool, checked);
+        qxtest::ProgramFolder folder(qxtest::WithLibraries::Yes);
+        qxtest::ScopedDialogs dialogs;
+        TMainform form;
+        form.FormCreate({});
+        form.show();
+        const QString path = folder.file(name);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<p class=\"smlovy\">Posílám smlovu.</p>\nprocedure TSmlovy.ulozSmlovu;\n");
+        }
+        dialogs->answerOpen(path, filter);
+        form.Otevt1Click();
+        QVERIFY(dialogs->unexpected().isEmpty());
+        QVERIFY(form.editor->Text().contains(QStringLiteral("Posílám smlovu")));
+        QCOMPARE(!markedWords(form).isEmpty(), checked);
+        if (checked) QVERIFY(redPixelsOnScreen(form) > 0);  // a page's colouring has red of its own
+        const int word = form.editor->Text().indexOf(QStringLiteral("smlovu"));
+        QCOMPARE(contextMenuAt(form, word + 2)->actions().first()->text() != QStringLiteral("Kopírovat"), checked);
+
+        // A new document is prose again.
+        form.Nov1Click();
+        form.editor->SetSelText(QStringLiteral("Posílám smlovu."));
+        QCOMPARE(markedWords(form), QStringLiteral("smlovu"));
+        form.editor->SetModified(false);
+    }
+
+    void aTextSavedAsAWebPageIsNoLongerChecked() {
+        ShownMainform shown;
+        shown.editor().SetSelText(QStringLiteral("<b>Posílám smlovu.</b>"));
+        QCOMPARE(markedWords(shown.form), QStringLiteral("smlovu"));
+        shown.dialogs->answerSave(shown.folder.file(QStringLiteral("stranka.html")), 4);
+        QString path;
+        QVERIFY(shown.form.SaveDocumentAs(path));
+        QCOMPARE(markedWords(shown.form), QString());
+        QTRY_COMPARE(redPixelsOnScreen(shown.form), 0);
+    }
+
     void movingTheCaretIntoATypedWordKeepsItUnmarkedUntilItLeaves() {
         ShownMainform shown;
         typeText(shown.editorKeys(), QStringLiteral("jedna smlovu dva"));
