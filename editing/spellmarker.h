@@ -82,6 +82,7 @@ private:
     std::optional<richedit::CHARRANGE> typed_;  // the word being typed, not marked until the caret leaves it
     QTimer backgroundTimer_;
     int backgroundBlock_ = 0;   // the paragraph the background check goes on with
+    int backgroundOffset_ = 0;  // and the character in it
     int backgroundLeft_ = 0;    // paragraphs still to go through
     std::optional<int> waitingFor_;  // the language whose dictionary is loading
     QPointer<QObject> menuItems_;
