@@ -201,8 +201,13 @@ std::vector<CHARRANGE> TSpellMarker::marksIn(int from, int to) {
         for (const Word& word : checkableWords(block, from - block.position(), to - block.position())) {
             if (word.range.cpMax < from || word.range.cpMin > to) continue;
             if (typed_ && typed_->cpMin == word.range.cpMin) continue;
-            if (!checker_.ready(word.lcid)) WaitForDictionary(word.lcid);  // marked once it is loaded
-            else if (!checker_.isCorrect(word.text, word.lcid)) marks.push_back(word.range);
+            if (!checker_.ready(word.lcid)) {
+                WaitForDictionary(word.lcid);  // marked once it is loaded
+            } else if (!checker_.isCorrect(word.text, word.lcid)) {
+                marks.push_back(word.range);
+                // Its corrections are ready by the time the user asks for them.
+                checker_.requestSuggestions(word.text, word.lcid, kMaxSuggestions, nullptr, {});
+            }
         }
     }
     return marks;
@@ -298,15 +303,9 @@ void TSpellMarker::ExtendContextMenu(QMenu* menu, int cp) {
         menu->insertAction(before, action);
         return action;
     };
-    const QStringList suggestions = checker_.suggestions(misspelling->word, misspelling->lcid, kMaxSuggestions);
-    for (const QString& suggestion : suggestions) {
-        QAction* action = add(suggestion, "spellSuggestion");
-        QFont bold = action->font();
-        bold.setBold(true);
-        action->setFont(bold);
-        connect(action, &QAction::triggered, this, [this, m = *misspelling, suggestion] { Replace(m, suggestion); });
-    }
-    if (suggestions.isEmpty()) add(QStringLiteral("(Žádné návrhy)"), "spellNoSuggestion")->setEnabled(false);
+    // The corrections take a while to compute: until they come, the menu shows that they are coming.
+    QAction* searching = add(QStringLiteral("Hledám návrhy…"), "spellSearching");
+    searching->setEnabled(false);
     if (words_) {
         connect(add(QStringLiteral("Přidat do slovníku"), "spellAdd"), &QAction::triggered, this,
                 [this, word = misspelling->word] { Accept(word, true); });
@@ -316,6 +315,27 @@ void TSpellMarker::ExtendContextMenu(QMenu* menu, int cp) {
     auto* separator = new QAction(menuItems_);
     separator->setSeparator(true);
     menu->insertAction(before, separator);
+
+    QPointer<QMenu> shown(menu);
+    checker_.requestSuggestions(misspelling->word, misspelling->lcid, kMaxSuggestions, searching,
+                                [this, shown, searching, m = *misspelling](const QStringList& suggestions) {
+        if (!shown) return;
+        for (const QString& suggestion : suggestions) {
+            auto* action = new QAction(suggestion, menuItems_);
+            action->setObjectName(QStringLiteral("spellSuggestion"));
+            QFont bold = action->font();
+            bold.setBold(true);
+            action->setFont(bold);
+            connect(action, &QAction::triggered, this, [this, m, suggestion] { Replace(m, suggestion); });
+            shown->insertAction(searching, action);
+        }
+        if (suggestions.isEmpty()) {
+            searching->setText(QStringLiteral("(Žádné návrhy)"));
+            searching->setObjectName(QStringLiteral("spellNoSuggestion"));
+        } else {
+            delete searching;
+        }
+    });
 }
 
 void TSpellMarker::Replace(const Misspelling& misspelling, const QString& replacement) {

@@ -13,11 +13,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -126,6 +129,53 @@ QAction* item(QMenu* menu, const QString& text) {
     return nullptr;
 }
 
+// A checker that knows which words are wrong, answers slowly when told to, and hands over
+// corrections only when the test says so, as the real one does when they take a while.
+class ScriptedChecker : public spelling::Checker {
+public:
+    QSet<QString> wrong;
+    QStringList asked;      // the words isCorrect was asked about, in order
+    QStringList prepared;   // the words whose corrections were asked for ahead of time
+    int answerMicroseconds = 0;
+
+    bool hasLanguage(int) override { return true; }
+    bool ready(int) override { return true; }
+    bool isCorrect(const QString& word, int) override {
+        asked << word;
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.nsecsElapsed() < answerMicroseconds * 1000LL) {}
+        return !wrong.contains(word);
+    }
+    void requestSuggestions(const QString& word, int, int max, QObject* context, Delivery then) override {
+        if (then) pending_.push_back({word, max, context, std::move(then)});
+        else prepared << word;
+    }
+    void accept(const QString& word) override { wrong.remove(word); }
+
+    int waiting() const { return int(pending_.size()); }
+    // Hands `suggestions` to everybody waiting for `word`'s that is still there.
+    void answer(const QString& word, const QStringList& suggestions) {
+        std::vector<Pending> now;
+        std::erase_if(pending_, [&](Pending& p) {
+            if (p.word != word) return false;
+            now.push_back(std::move(p));
+            return true;
+        });
+        for (Pending& p : now)
+            if (p.context) p.then(suggestions.mid(0, p.max));
+    }
+
+private:
+    struct Pending {
+        QString word;
+        int max;
+        QPointer<QObject> context;
+        Delivery then;
+    };
+    std::vector<Pending> pending_;
+};
+
 }  // namespace
 
 class SpellCheckingTest : public QObject {
@@ -185,6 +235,7 @@ private slots:
         shown.setStyles(start, QStringLiteral("111111"));
         QMenu* menu = contextMenuAt(shown.form, start + 2);
         QVERIFY(menu);
+        QTRY_VERIFY_WITH_TIMEOUT(item(menu, QStringLiteral("smlouvu")), 60000);  // computed off the event loop
         const QStringList texts = itemTexts(menu);
         const int add = texts.indexOf(QStringLiteral("Přidat do slovníku"));
         QVERIFY2(add >= 1 && add <= 5, qPrintable(texts.join(u',')));  // up to five suggestions above it
@@ -206,6 +257,73 @@ private slots:
         QMenu* plain = contextMenuAt(shown.form, 2);
         QVERIFY(plain);
         QCOMPARE(plain->actions().first()->text(), QStringLiteral("Kopírovat"));
+    }
+
+    // The menu opens at once, corrections or not: until they come it says they are coming, and
+    // they take that place when they arrive, even while the menu is open.
+    void theMenuOpensAtOnceAndTakesTheCorrectionsWhenTheyCome() {
+        ShownMainform shown;
+        auto owned = std::make_unique<ScriptedChecker>();
+        ScriptedChecker& checker = *owned;
+        checker.wrong = {QStringLiteral("smlovu"), QStringLiteral("dnez")};
+        shown.form.UseSpellChecker(std::move(owned));
+        shown.editor().SetSelText(QStringLiteral("Posílám smlovu dnez."));
+        QCOMPARE(markedWords(shown.form), QStringLiteral("smlovu|dnez"));
+        // Both asked for ahead, as they were drawn.
+        QTRY_VERIFY(checker.prepared.contains(QStringLiteral("smlovu")) && checker.prepared.contains(QStringLiteral("dnez")));
+
+        QMenu* menu = contextMenuAt(shown.form, 10);
+        QVERIFY(menu);
+        QCOMPARE(itemTexts(menu).mid(0, 5), (QStringList{QStringLiteral("Hledám návrhy…"), QStringLiteral("Přidat do slovníku"),
+                                                          QStringLiteral("Ignorovat vše"), QStringLiteral("-"), QStringLiteral("Kopírovat")}));
+        QVERIFY(!menu->actions().first()->isEnabled());
+        checker.answer(QStringLiteral("smlovu"), {QStringLiteral("smlouvu"), QStringLiteral("slovu"), QStringLiteral("a"),
+                                                 QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+        QCOMPARE(itemTexts(menu).mid(0, 7), (QStringList{QStringLiteral("smlouvu"), QStringLiteral("slovu"), QStringLiteral("a"),
+                                                          QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("Přidat do slovníku"),
+                                                          QStringLiteral("Ignorovat vše")}));
+        QVERIFY(menu->actions().first()->font().bold());
+        item(menu, QStringLiteral("slovu"))->trigger();
+        QCOMPARE(shown.editor().Text(), QStringLiteral("Posílám slovu dnez."));
+
+        // A menu closed before its corrections came leaves the next one alone.
+        const int dnez = int(shown.editor().Text().indexOf(QStringLiteral("dnez")));
+        menu = contextMenuAt(shown.form, dnez + 1);
+        QVERIFY(menu);
+        QVERIFY(contextMenuAt(shown.form, 2)->actions().first()->text() == QStringLiteral("Kopírovat"));
+        checker.answer(QStringLiteral("dnez"), {QStringLiteral("dnes")});
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Kopírovat"));
+        // None at all.
+        menu = contextMenuAt(shown.form, dnez + 1);
+        checker.answer(QStringLiteral("dnez"), {});
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("(Žádné návrhy)"));
+        QVERIFY(!menu->actions().first()->isEnabled());
+        shown.editor().SetModified(false);
+    }
+
+    // The background check goes through a long paragraph in slices, yielding to the event loop
+    // between words, and still asks about every word.
+    void aLongParagraphIsCheckedInSlices() {
+        ShownMainform shown;
+        auto owned = std::make_unique<ScriptedChecker>();
+        ScriptedChecker& checker = *owned;
+        checker.answerMicroseconds = 1000;
+        shown.form.SetSpellChecking(false);
+        shown.form.UseSpellChecker(std::move(owned));
+        QStringList words;
+        for (int i = 0; i < 400; ++i) words << QStringLiteral("slovo") + QString(QChar(u'a' + i % 26)) + QString(QChar(u'a' + i / 26));
+        shown.editor().SetSelText(words.join(u' '));
+        checker.asked.clear();
+        int passes = 0;
+        QTimer counter;
+        QObject::connect(&counter, &QTimer::timeout, [&] { ++passes; });
+        counter.start(0);
+        shown.form.SetSpellChecking(true);
+        QVERIFY(QTest::qWaitFor([&] { return shown.form.SpellMarker->CheckedThrough(); }, 60000));
+        for (const QString& word : words) QVERIFY2(checker.asked.contains(word), qPrintable(word));
+        // At a millisecond a word, a slice takes a few words: many passes of the event loop between them.
+        QVERIFY2(passes >= 20, qPrintable(QString::number(passes)));
+        shown.editor().SetModified(false);
     }
 
     // A correction keeps the word's format, whichever letters change, and is one undo step: Ctrl+Z
