@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -43,9 +44,10 @@ double longestPassUntil(const std::function<bool()>& done, double& total) {
     return longest;
 }
 
-bool hasSuggestions(QMenu& menu) {
+// Whether the menu still waits for the corrections.
+bool searching(QMenu& menu) {
     for (QAction* action : menu.actions())
-        if (action->objectName() == QLatin1String("spellSuggestion")) return true;
+        if (action->objectName() == QLatin1String("spellSearching")) return true;
     return false;
 }
 
@@ -94,24 +96,31 @@ void measure(const char* title, const docgen::Options& options) {
     row("longest pass of the event loop meanwhile", longest);
     typing("typing, checking on: median key", "typing, checking on: slowest key");
 
-    // Right-clicks on misspelt words no menu asked for yet, and the wait for their corrections.
-    std::vector<double> opening, filled;
-    const QStringList misspelt{QStringLiteral("smlovu"), QStringLiteral("dnez"), QStringLiteral("opjet")};
-    const QString text = engine.getTextRange(0, engine.getTextLength());
-    for (const QString& word : misspelt) {
+    // Right-clicks on misspelt words: typed and drawn a while ago (their corrections asked for
+    // ahead), and fresh ones put in just before the click, whose corrections nobody asked for yet.
+    auto rightClick = [&](const QString& word, std::vector<double>& opening, std::vector<double>& filled) {
         QMenu menu;
-        const int at = int(text.indexOf(word)) + 1;
+        const int at = int(engine.getTextRange(0, engine.getTextLength()).indexOf(word)) + 1;
         QElapsedTimer timer;
         timer.start();
         form.SpellMarker->ExtendContextMenu(&menu, at);
         opening.push_back(timer.nsecsElapsed() / 1e6);
-        while (!hasSuggestions(menu) && timer.elapsed() < 10000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        while (searching(menu) && timer.elapsed() < 10000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         filled.push_back(timer.nsecsElapsed() / 1e6);
+    };
+    std::vector<double> opening, filled, freshOpening, freshFilled;
+    QApplication::processEvents();
+    for (const QString& word : {QStringLiteral("smlovu"), QStringLiteral("dnez"), QStringLiteral("opjet")})
+        rightClick(word, opening, filled);
+    for (const QString& word : {QStringLiteral("kancelářsky"), QStringLiteral("zahradnjík"), QStringLiteral("přesvjedčivý")}) {
+        engine.replaceSel(word + QLatin1Char(' '), true);
+        rightClick(word, freshOpening, freshFilled);
     }
-    std::sort(opening.begin(), opening.end());
-    std::sort(filled.begin(), filled.end());
-    row("context menu on a misspelt word: slowest opening", opening.back());
-    row("context menu: slowest wait until the corrections are on it", filled.back());
+    auto slowest = [](std::vector<double>& times) { return *std::max_element(times.begin(), times.end()); };
+    row("context menu on a word drawn before: slowest opening", slowest(opening));
+    row("  slowest wait until the corrections are on it", slowest(filled));
+    row("context menu on a fresh misspelt word: slowest opening", slowest(freshOpening));
+    row("  slowest wait until the corrections are on it", slowest(freshFilled));
     form.editor->SetModified(false);
 }
 
@@ -120,8 +129,10 @@ void measure(const char* title, const docgen::Options& options) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application app(argc, argv);
-    QTemporaryDir programDir;  // the configuration the window writes goes here
+    QTemporaryDir programDir;  // the configuration and the recovery copies the window writes go here
     platform::setExecutableDirForTesting(programDir.path());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(programDir.filePath(QStringLiteral("state"))));
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each row as it is measured
     std::printf("qlxbench_spelling: spell checking in the main window\n\n");
     // "paragraphs" or "single" runs one of the two documents only.
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();

@@ -2,6 +2,9 @@
 
 #include "platform/spelling/dictionary.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -61,6 +64,8 @@ void SuggestionWorker::trimQueue() {
 }
 
 void SuggestionWorker::run() {
+    // Corrections are computed while the user types and scrolls: the user interface goes first.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
     std::map<QString, std::unique_ptr<Dictionary>> dictionaries;  // this thread's own
     std::unique_lock lock(mutex_);
     for (;;) {
