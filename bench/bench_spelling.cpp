@@ -87,6 +87,7 @@ void measure(const char* title, const docgen::Options& options) {
         row(slowest, keys.back());
     };
     form.SetSpellChecking(false);
+    const long residentBefore = bench::residentKb();  // no corrections asked for yet
     typing("typing, checking off: median key", "typing, checking off: slowest key");
 
     form.SetSpellChecking(true);
@@ -121,6 +122,8 @@ void measure(const char* title, const docgen::Options& options) {
     row("  slowest wait until the corrections are on it", slowest(filled));
     row("context menu on a fresh misspelt word: slowest opening", slowest(freshOpening));
     row("  slowest wait until the corrections are on it", slowest(freshFilled));
+    std::printf("  %-64s %10ld KB\n", "resident memory before any corrections were asked for", residentBefore);
+    std::printf("  %-64s %10ld KB\n", "resident memory at the end (with the suggestion thread's dictionary)", bench::residentKb());
     form.editor->SetModified(false);
 }
 
