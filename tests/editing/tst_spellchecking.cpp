@@ -1,6 +1,7 @@
 // Spell checking in the real main window: the words marked in typed and loaded text (languages,
-// abbreviations, addresses), the corrections on the context menu, the user's word list across a
-// restart, "Ignorovat vše", the setting, and marks that stay on the screen only.
+// abbreviations, addresses), prose only (not web pages or programs), the corrections on the context
+// menu as they come and as one undo step, the background check of a long paragraph in slices, the
+// user's word list across a restart, "Ignorovat vše", the setting, and marks on the screen only.
 #include "app/ed.h"
 
 #include "editing/spellmarker.h"

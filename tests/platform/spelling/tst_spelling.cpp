@@ -1,5 +1,6 @@
 // The spelling service on its own: which words are checked, the answers and corrections of the
-// installed Czech and English dictionaries, a dictionary in an 8-bit encoding, the user's word list.
+// installed Czech and English dictionaries (corrections computed off the caller's thread), a
+// dictionary in an 8-bit encoding, the user's word list.
 #include "platform/spelling/hunspellchecker.h"
 #include "platform/spelling/personalwordlist.h"
 #include "platform/spelling/wordscanner.h"
