@@ -13,7 +13,9 @@ namespace spelling {
 
 namespace {
 
-constexpr std::size_t kMaxQueued = 64;  // older requests are for words long scrolled away
+// Words asked for ahead of time beyond these (the oldest: long scrolled away) are dropped, so that a
+// screen full of marked words costs a bounded amount of work.
+constexpr std::size_t kMaxQueued = 16;
 constexpr qsizetype kMaxKept = 4096;    // words whose corrections are remembered
 
 }  // namespace

@@ -122,6 +122,20 @@ private slots:
         QVERIFY(suggestionsOf(checker, ahead, spelling::kCzech).contains(QStringLiteral("přesvědčivý")));
     }
 
+    // Words asked for ahead of time come after newer ones and the oldest are dropped; a word
+    // somebody waits for never is, however many come after it.
+    void aWaitedWordIsAnsweredBehindManyAskedAhead() {
+        spelling::HunspellChecker checker;
+        QVERIFY2(checker.hasLanguage(spelling::kCzech), "hunspell-cs is not installed");
+        QObject context;
+        std::optional<QStringList> got;
+        checker.requestSuggestions(QStringLiteral("kočkka"), spelling::kCzech, 5, &context, [&](const QStringList& s) { got = s; });
+        for (int i = 0; i < 40; ++i)
+            checker.requestSuggestions(QStringLiteral("zq") + QChar(u'a' + i % 26) + QChar(u'a' + i / 26), spelling::kCzech, 5, nullptr, {});
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), kLoadTimeout);
+        QVERIFY2(got->contains(QStringLiteral("kočka")), qPrintable(got->join(u',')));
+    }
+
     void aLanguageWithoutDictionaryMarksNothing() {
         QTemporaryDir onlyCzech;
         linkDictionaries(onlyCzech, {QStringLiteral("cs_CZ")});
