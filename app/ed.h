@@ -210,6 +210,8 @@ public:
     bool SpellCheckingOn = false;
     bool SpellCheckAvailable();
     void SetSpellChecking(bool on);
+    // Whether the document is prose to check: not a web page or a program's source held as text.
+    bool DocumentIsProse() const;
     // Checks with `checker` from now on (the installed dictionaries at start).
     void UseSpellChecker(std::unique_ptr<spelling::Checker> checker);
     void StartSpellChecking();  // the installed dictionaries and the user's word list

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using richedit::CHARRANGE;
@@ -29,21 +30,48 @@ struct Word {
     int lcid = 0;
 };
 
-// The words of `block` worth checking, each with the language of its run; none of detected links
-// or of link fields. Only those around the characters [from, to) of the block when given: a long
-// paragraph is not scanned whole for the few lines on screen.
-std::vector<Word> checkableWords(const QTextBlock& block, int from = 0, int to = -1) {
-    std::vector<Word> words;
-    const QString blockText = block.text();
+// The text of a paragraph around its characters [from, to): a little more on either side, widened
+// to blanks so that it holds whole words and addresses. Only the stretch is read, never the whole
+// paragraph, which may be a book long. A stretch without blanks longer than kMaxWiden is no prose:
+// it is cut there, and the words at a cut are not whole.
+struct Stretch {
+    int first = 0;  // block offset of text[0]
+    QString text;
+    bool cutBefore = false;
+    bool cutAfter = false;
+};
+
+Stretch stretchAround(const QTextBlock& block, int from, int to) {
     constexpr int kMargin = 64;
-    int first = std::max(0, from - kMargin);
-    int last = to < 0 ? int(blockText.size()) : std::min(int(blockText.size()), to + kMargin);
-    while (first > 0 && !blockText[first - 1].isSpace()) --first;  // whole addresses and words
-    while (last < blockText.size() && !blockText[last].isSpace()) ++last;
-    const QStringView text = QStringView(blockText).mid(first, last - first);
-    std::vector<spelling::ScannedWord> scanned = spelling::scanWords(text);
+    constexpr int kMaxWiden = 256;
+    const int length = block.length() - 1;
+    const int first = std::clamp(from - kMargin, 0, length);
+    const int last = std::clamp(to + kMargin, first, length);
+    const int readFirst = std::max(0, first - kMaxWiden);
+    const int readLast = std::min(length, last + kMaxWiden);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + readFirst);
+    cursor.setPosition(block.position() + readLast, QTextCursor::KeepAnchor);
+    const QString read = cursor.selectedText();
+    qsizetype f = first - readFirst;
+    qsizetype l = last - readFirst;
+    while (f > 0 && !read[f - 1].isSpace()) --f;
+    while (l < read.size() && !read[l].isSpace()) ++l;
+    return {readFirst + int(f), read.mid(f, l - f), f == 0 && readFirst > 0, l == read.size() && readLast < length};
+}
+
+// The words of `block` around its characters [from, to) worth checking, each with the language of
+// its run; none of detected links or of link fields.
+std::vector<Word> checkableWords(const QTextBlock& block, int from, int to) {
+    std::vector<Word> words;
+    const Stretch stretch = stretchAround(block, from, to);
+    std::vector<spelling::ScannedWord> scanned = spelling::scanWords(stretch.text);
     if (scanned.empty()) return words;
-    std::vector<richedit::TextSpan> urls = richedit::findUrls(text);
+    const int first = stretch.first;
+    const int last = first + int(stretch.text.size());
+    if (stretch.cutBefore && scanned.front().start == 0) scanned.front().checked = false;
+    if (stretch.cutAfter && scanned.back().start + scanned.back().length == stretch.text.size()) scanned.back().checked = false;
+    std::vector<richedit::TextSpan> urls = richedit::findUrls(stretch.text);
     for (auto& w : scanned) w.start += first;
     for (auto& url : urls) url.start += first;
     struct Run {
@@ -53,8 +81,10 @@ std::vector<Word> checkableWords(const QTextBlock& block, int from = 0, int to =
     std::vector<Run> runs;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        const QTextCharFormat format = fragment.charFormat();
         const int start = fragment.position() - block.position();
+        if (start >= last) break;
+        if (start + fragment.length() <= first) continue;
+        const QTextCharFormat format = fragment.charFormat();
         const int lcid = format.hasProperty(richedit::PropLcid) ? format.intProperty(richedit::PropLcid) : 0;
         runs.push_back({start, start + fragment.length(), lcid ? lcid : spelling::kCzech, format.isAnchor()});
     }
@@ -69,7 +99,7 @@ std::vector<Word> checkableWords(const QTextBlock& block, int from = 0, int to =
         bool link = false;
         for (std::size_t r = run; r < runs.size() && runs[r].start < end; ++r) link = link || runs[r].link;
         if (link || runs.empty()) continue;
-        words.push_back({{block.position() + w.start, block.position() + end}, blockText.mid(w.start, w.length), runs[run].lcid});
+        words.push_back({{block.position() + w.start, block.position() + end}, stretch.text.mid(w.start - first, w.length), runs[run].lcid});
     }
     return words;
 }
@@ -111,6 +141,14 @@ void TSpellMarker::SetActive(bool on) {
     else backgroundTimer_.stop();
 }
 
+void TSpellMarker::SetDocumentFilter(std::function<bool()> isProse) {
+    isProse_ = std::move(isProse);
+    RestartBackground();
+    Repaint();
+}
+
+bool TSpellMarker::Checking() const { return active_ && engine_ && (!isProse_ || isProse_()); }
+
 void TSpellMarker::Repaint() const {
     if (engine_) engine_->viewport()->update();
 }
@@ -128,9 +166,11 @@ std::optional<CHARRANGE> TSpellMarker::WordAt(int cp) const {
     const QTextBlock block = engine_->document()->findBlock(cp);
     if (!block.isValid()) return std::nullopt;
     const int offset = cp - block.position();
-    for (const spelling::ScannedWord& w : spelling::scanWords(block.text()))
-        if (w.start <= offset && offset <= w.start + w.length)
-            return CHARRANGE{block.position() + w.start, block.position() + w.start + w.length};
+    const Stretch stretch = stretchAround(block, offset, offset);
+    for (const spelling::ScannedWord& w : spelling::scanWords(stretch.text)) {
+        const int start = block.position() + stretch.first + w.start;
+        if (start <= cp && cp <= start + w.length) return CHARRANGE{start, start + w.length};
+    }
     return std::nullopt;
 }
 
@@ -155,23 +195,29 @@ void TSpellMarker::EditorStateChanged() {
 
 std::vector<CHARRANGE> TSpellMarker::marksIn(int from, int to) {
     std::vector<CHARRANGE> marks;
-    if (!active_ || !engine_) return marks;
+    if (!Checking()) return marks;
     const QTextDocument* doc = engine_->document();
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
         for (const Word& word : checkableWords(block, from - block.position(), to - block.position())) {
             if (word.range.cpMax < from || word.range.cpMin > to) continue;
             if (typed_ && typed_->cpMin == word.range.cpMin) continue;
-            if (!checker_.ready(word.lcid)) WaitForDictionary(word.lcid);  // marked once it is loaded
-            else if (!checker_.isCorrect(word.text, word.lcid)) marks.push_back(word.range);
+            if (!checker_.ready(word.lcid)) {
+                WaitForDictionary(word.lcid);  // marked once it is loaded
+            } else if (!checker_.isCorrect(word.text, word.lcid)) {
+                marks.push_back(word.range);
+                // Its corrections are ready by the time the user asks for them.
+                checker_.requestSuggestions(word.text, word.lcid, kMaxSuggestions, nullptr, {});
+            }
         }
     }
     return marks;
 }
 
 void TSpellMarker::RestartBackground() {
-    if (!active_ || !engine_) return;
+    if (!Checking()) return;
     // What is on screen first, then on to the end and round from the start.
     backgroundBlock_ = engine_->document()->findBlock(engine_->charFromPos(QPoint(0, 0))).blockNumber();
+    backgroundOffset_ = 0;
     backgroundLeft_ = engine_->document()->blockCount();
     backgroundTimer_.start();
     // The document's own language is loaded before the user types the first word.
@@ -185,7 +231,7 @@ void TSpellMarker::WaitForDictionary(int lcid) {
 }
 
 void TSpellMarker::BackgroundSlice() {
-    if (!active_ || !engine_) {
+    if (!Checking()) {
         backgroundTimer_.stop();
         return;
     }
@@ -196,26 +242,47 @@ void TSpellMarker::BackgroundSlice() {
         backgroundTimer_.setInterval(0);
         Repaint();
     }
+    // A paragraph goes a stretch at a time, and the slice ends between two words: however long the
+    // paragraph, no slice holds up the next key for long.
+    constexpr int kStretch = 1024;
+    constexpr qint64 kBudget = qint64(kSliceMilliseconds) * 1000000;
     const QTextDocument* doc = engine_->document();
     QElapsedTimer clock;
     clock.start();
-    while (backgroundLeft_ > 0 && clock.elapsed() < kSliceMilliseconds) {
+    while (backgroundLeft_ > 0) {
         if (backgroundBlock_ >= doc->blockCount()) backgroundBlock_ = 0;
-        const std::vector<Word> words = checkableWords(doc->findBlockByNumber(backgroundBlock_));
-        for (const Word& word : words) {
-            if (checker_.ready(word.lcid)) continue;
-            WaitForDictionary(word.lcid);
-            return;
+        const QTextBlock block = doc->findBlockByNumber(backgroundBlock_);
+        const int length = block.length() - 1;
+        const int from = std::min(backgroundOffset_, length);
+        const int to = std::min(length, from + kStretch);
+        for (const Word& word : checkableWords(block, from, to)) {
+            const int start = word.range.cpMin - block.position();
+            if (start < from || start >= to) continue;  // the previous or the next stretch's
+            if (!checker_.ready(word.lcid)) {
+                backgroundOffset_ = start;
+                WaitForDictionary(word.lcid);
+                return;
+            }
+            checker_.isCorrect(word.text, word.lcid);
+            if (clock.nsecsElapsed() >= kBudget) {
+                backgroundOffset_ = word.range.cpMax - block.position();
+                return;
+            }
         }
-        for (const Word& word : words) checker_.isCorrect(word.text, word.lcid);
-        ++backgroundBlock_;
-        --backgroundLeft_;
+        if (to < length) {
+            backgroundOffset_ = to;
+        } else {
+            ++backgroundBlock_;
+            backgroundOffset_ = 0;
+            --backgroundLeft_;
+        }
+        if (clock.nsecsElapsed() >= kBudget) return;
     }
-    if (backgroundLeft_ <= 0) backgroundTimer_.stop();
+    backgroundTimer_.stop();
 }
 
 std::optional<TSpellMarker::Misspelling> TSpellMarker::MisspeltWordAt(int cp) {
-    if (!active_ || !engine_) return std::nullopt;
+    if (!Checking()) return std::nullopt;
     const QTextBlock block = engine_->document()->findBlock(cp);
     for (const Word& word : checkableWords(block, cp - block.position(), cp - block.position()))
         if (word.range.cpMin <= cp && cp <= word.range.cpMax && !checker_.isCorrect(word.text, word.lcid))
@@ -236,15 +303,9 @@ void TSpellMarker::ExtendContextMenu(QMenu* menu, int cp) {
         menu->insertAction(before, action);
         return action;
     };
-    const QStringList suggestions = checker_.suggestions(misspelling->word, misspelling->lcid, kMaxSuggestions);
-    for (const QString& suggestion : suggestions) {
-        QAction* action = add(suggestion, "spellSuggestion");
-        QFont bold = action->font();
-        bold.setBold(true);
-        action->setFont(bold);
-        connect(action, &QAction::triggered, this, [this, m = *misspelling, suggestion] { Replace(m, suggestion); });
-    }
-    if (suggestions.isEmpty()) add(QStringLiteral("(Žádné návrhy)"), "spellNoSuggestion")->setEnabled(false);
+    // The corrections take a while to compute: until they come, the menu shows that they are coming.
+    QAction* searching = add(QStringLiteral("Hledám návrhy…"), "spellSearching");
+    searching->setEnabled(false);
     if (words_) {
         connect(add(QStringLiteral("Přidat do slovníku"), "spellAdd"), &QAction::triggered, this,
                 [this, word = misspelling->word] { Accept(word, true); });
@@ -254,6 +315,27 @@ void TSpellMarker::ExtendContextMenu(QMenu* menu, int cp) {
     auto* separator = new QAction(menuItems_);
     separator->setSeparator(true);
     menu->insertAction(before, separator);
+
+    QPointer<QMenu> shown(menu);
+    checker_.requestSuggestions(misspelling->word, misspelling->lcid, kMaxSuggestions, searching,
+                                [this, shown, searching, m = *misspelling](const QStringList& suggestions) {
+        if (!shown) return;
+        for (const QString& suggestion : suggestions) {
+            auto* action = new QAction(suggestion, menuItems_);
+            action->setObjectName(QStringLiteral("spellSuggestion"));
+            QFont bold = action->font();
+            bold.setBold(true);
+            action->setFont(bold);
+            connect(action, &QAction::triggered, this, [this, m, suggestion] { Replace(m, suggestion); });
+            shown->insertAction(searching, action);
+        }
+        if (suggestions.isEmpty()) {
+            searching->setText(QStringLiteral("(Žádné návrhy)"));
+            searching->setObjectName(QStringLiteral("spellNoSuggestion"));
+        } else {
+            delete searching;
+        }
+    });
 }
 
 void TSpellMarker::Replace(const Misspelling& misspelling, const QString& replacement) {
@@ -271,6 +353,8 @@ void TSpellMarker::Replace(const Misspelling& misspelling, const QString& replac
     while (tail < word.size() - same && tail < replacement.size() - same &&
            word[word.size() - 1 - tail] == replacement[replacement.size() - 1 - tail])
         ++tail;
+    // One undo step, whatever it takes to keep the format.
+    TUndoStep step(editor_);
     std::optional<richedit::CHARFORMAT2> wordFormat;
     if (same == 0) {
         engine->exSetSel({start, start + 1});
@@ -281,7 +365,7 @@ void TSpellMarker::Replace(const Misspelling& misspelling, const QString& replac
     const int end = start + int(replacement.size());
     if (wordFormat) {
         // The first letter changed: the new one took the format before the word; the word's own
-        // format comes back (a second undo step, only when the two differ).
+        // format comes back.
         engine->exSetSel({start, start + 1});
         richedit::CHARFORMAT2 taken = engine->getCharFormat(richedit::SCF_SELECTION);
         richedit::CHARFORMAT2 common = *wordFormat;

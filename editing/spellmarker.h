@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 class QMenu;
@@ -33,6 +34,9 @@ public:
     void SetActive(bool on);
     // The editor built a new engine window.
     void Attach(richedit::Engine& engine);
+    // Whether the document is prose worth checking (a web page's tags or a program's identifiers
+    // are not); asked whenever marks are drawn or looked for. Unset: every document is.
+    void SetDocumentFilter(std::function<bool()> isProse);
 
     std::vector<richedit::CHARRANGE> marksIn(int from, int to) override;
 
@@ -59,6 +63,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Active, attached and on a document worth checking.
+    bool Checking() const;
     void EditorStateChanged();
     void RestartBackground();
     void BackgroundSlice();
@@ -76,7 +82,9 @@ private:
     std::optional<richedit::CHARRANGE> typed_;  // the word being typed, not marked until the caret leaves it
     QTimer backgroundTimer_;
     int backgroundBlock_ = 0;   // the paragraph the background check goes on with
+    int backgroundOffset_ = 0;  // and the character in it
     int backgroundLeft_ = 0;    // paragraphs still to go through
     std::optional<int> waitingFor_;  // the language whose dictionary is loading
     QPointer<QObject> menuItems_;
+    std::function<bool()> isProse_;
 };

@@ -3,6 +3,7 @@
 // pairs named after their locale, as Debian's hunspell-* packages install them). A dictionary is
 // loaded on a worker thread when its language is first asked for, once per program run (checkers
 // share it), and is then used on the calling thread only; answers are remembered per word.
+// Corrections come from the program's suggestion thread, which has a copy of its own.
 
 #include "platform/spelling/checker.h"
 
@@ -25,25 +26,21 @@ public:
     bool hasLanguage(int lcid) override;
     bool ready(int lcid) override;
     bool isCorrect(const QString& word, int lcid) override;
-    QStringList suggestions(const QString& word, int lcid, int max) override;
+    void requestSuggestions(const QString& word, int lcid, int max, QObject* context, Delivery then) override;
     void accept(const QString& word) override;
 
-private:
-public:
-    struct Dictionary;
+    struct Loaded;  // a dictionary with the answers it gave
 
 private:
-    enum class Wait { No, Yes };
-    // The loaded dictionary of the language; nullptr when none is installed or (Wait::No) it is
-    // still loading.
-    Dictionary* dictionary(int lcid, Wait wait);
+    // The loaded dictionary of the language; nullptr when none is installed or it is still loading.
+    Loaded* dictionary(int lcid);
     QString dictionaryPath(int lcid);
     QString findDictionary(const QString& localeName) const;
     bool accepted(const QString& word) const;
 
     QStringList folders_;
     std::map<int, QString> paths_;                          // by language; empty: none installed
-    std::map<int, std::shared_ptr<Dictionary>> loaded_;     // by language
+    std::map<int, std::shared_ptr<Loaded>> loaded_;         // by language
     QSet<QString> accepted_;
 };
 

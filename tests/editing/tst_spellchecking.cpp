@@ -1,6 +1,7 @@
 // Spell checking in the real main window: the words marked in typed and loaded text (languages,
-// abbreviations, addresses), the corrections on the context menu, the user's word list across a
-// restart, "Ignorovat vše", the setting, and marks that stay on the screen only.
+// abbreviations, addresses), prose only (not web pages or programs), the corrections on the context
+// menu as they come and as one undo step, the background check of a long paragraph in slices, the
+// user's word list across a restart, "Ignorovat vše", the setting, and marks on the screen only.
 #include "app/ed.h"
 
 #include "editing/spellmarker.h"
@@ -13,11 +14,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -126,6 +130,53 @@ QAction* item(QMenu* menu, const QString& text) {
     return nullptr;
 }
 
+// A checker that knows which words are wrong, answers slowly when told to, and hands over
+// corrections only when the test says so, as the real one does when they take a while.
+class ScriptedChecker : public spelling::Checker {
+public:
+    QSet<QString> wrong;
+    QStringList asked;      // the words isCorrect was asked about, in order
+    QStringList prepared;   // the words whose corrections were asked for ahead of time
+    int answerMicroseconds = 0;
+
+    bool hasLanguage(int) override { return true; }
+    bool ready(int) override { return true; }
+    bool isCorrect(const QString& word, int) override {
+        asked << word;
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.nsecsElapsed() < answerMicroseconds * 1000LL) {}
+        return !wrong.contains(word);
+    }
+    void requestSuggestions(const QString& word, int, int max, QObject* context, Delivery then) override {
+        if (then) pending_.push_back({word, max, context, std::move(then)});
+        else prepared << word;
+    }
+    void accept(const QString& word) override { wrong.remove(word); }
+
+    int waiting() const { return int(pending_.size()); }
+    // Hands `suggestions` to everybody waiting for `word`'s that is still there.
+    void answer(const QString& word, const QStringList& suggestions) {
+        std::vector<Pending> now;
+        std::erase_if(pending_, [&](Pending& p) {
+            if (p.word != word) return false;
+            now.push_back(std::move(p));
+            return true;
+        });
+        for (Pending& p : now)
+            if (p.context) p.then(suggestions.mid(0, p.max));
+    }
+
+private:
+    struct Pending {
+        QString word;
+        int max;
+        QPointer<QObject> context;
+        Delivery then;
+    };
+    std::vector<Pending> pending_;
+};
+
 }  // namespace
 
 class SpellCheckingTest : public QObject {
@@ -185,6 +236,7 @@ private slots:
         shown.setStyles(start, QStringLiteral("111111"));
         QMenu* menu = contextMenuAt(shown.form, start + 2);
         QVERIFY(menu);
+        QTRY_VERIFY_WITH_TIMEOUT(item(menu, QStringLiteral("smlouvu")), 60000);  // computed off the event loop
         const QStringList texts = itemTexts(menu);
         const int add = texts.indexOf(QStringLiteral("Přidat do slovníku"));
         QVERIFY2(add >= 1 && add <= 5, qPrintable(texts.join(u',')));  // up to five suggestions above it
@@ -208,32 +260,176 @@ private slots:
         QCOMPARE(plain->actions().first()->text(), QStringLiteral("Kopírovat"));
     }
 
-    // A correction keeps the word's format, whichever letters change, and is taken back in one step.
-    void aCorrectionKeepsTheWordsFormat_data() {
+    // The menu opens at once, corrections or not: until they come it says they are coming, and
+    // they take that place when they arrive, even while the menu is open.
+    void theMenuOpensAtOnceAndTakesTheCorrectionsWhenTheyCome() {
+        ShownMainform shown;
+        auto owned = std::make_unique<ScriptedChecker>();
+        ScriptedChecker& checker = *owned;
+        checker.wrong = {QStringLiteral("smlovu"), QStringLiteral("dnez")};
+        shown.form.UseSpellChecker(std::move(owned));
+        shown.editor().SetSelText(QStringLiteral("Posílám smlovu dnez."));
+        QCOMPARE(markedWords(shown.form), QStringLiteral("smlovu|dnez"));
+        // Both asked for ahead, as they were drawn.
+        QTRY_VERIFY(checker.prepared.contains(QStringLiteral("smlovu")) && checker.prepared.contains(QStringLiteral("dnez")));
+
+        QMenu* menu = contextMenuAt(shown.form, 10);
+        QVERIFY(menu);
+        QCOMPARE(itemTexts(menu).mid(0, 5), (QStringList{QStringLiteral("Hledám návrhy…"), QStringLiteral("Přidat do slovníku"),
+                                                          QStringLiteral("Ignorovat vše"), QStringLiteral("-"), QStringLiteral("Kopírovat")}));
+        QVERIFY(!menu->actions().first()->isEnabled());
+        checker.answer(QStringLiteral("smlovu"), {QStringLiteral("smlouvu"), QStringLiteral("slovu"), QStringLiteral("a"),
+                                                 QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+        QCOMPARE(itemTexts(menu).mid(0, 7), (QStringList{QStringLiteral("smlouvu"), QStringLiteral("slovu"), QStringLiteral("a"),
+                                                          QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("Přidat do slovníku"),
+                                                          QStringLiteral("Ignorovat vše")}));
+        QVERIFY(menu->actions().first()->font().bold());
+        item(menu, QStringLiteral("slovu"))->trigger();
+        QCOMPARE(shown.editor().Text(), QStringLiteral("Posílám slovu dnez."));
+
+        // A menu closed before its corrections came leaves the next one alone.
+        const int dnez = int(shown.editor().Text().indexOf(QStringLiteral("dnez")));
+        menu = contextMenuAt(shown.form, dnez + 1);
+        QVERIFY(menu);
+        QVERIFY(contextMenuAt(shown.form, 2)->actions().first()->text() == QStringLiteral("Kopírovat"));
+        checker.answer(QStringLiteral("dnez"), {QStringLiteral("dnes")});
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Kopírovat"));
+        // None at all.
+        menu = contextMenuAt(shown.form, dnez + 1);
+        checker.answer(QStringLiteral("dnez"), {});
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("(Žádné návrhy)"));
+        QVERIFY(!menu->actions().first()->isEnabled());
+        shown.editor().SetModified(false);
+    }
+
+    // The background check goes through a long paragraph in slices, yielding to the event loop
+    // between words, and still asks about every word.
+    void aLongParagraphIsCheckedInSlices() {
+        ShownMainform shown;
+        auto owned = std::make_unique<ScriptedChecker>();
+        ScriptedChecker& checker = *owned;
+        checker.answerMicroseconds = 1000;
+        shown.form.SetSpellChecking(false);
+        shown.form.UseSpellChecker(std::move(owned));
+        QStringList words;
+        for (int i = 0; i < 400; ++i) words << QStringLiteral("slovo") + QString(QChar(u'a' + i % 26)) + QString(QChar(u'a' + i / 26));
+        shown.editor().SetSelText(words.join(u' '));
+        checker.asked.clear();
+        int passes = 0;
+        QTimer counter;
+        QObject::connect(&counter, &QTimer::timeout, [&] { ++passes; });
+        counter.start(0);
+        shown.form.SetSpellChecking(true);
+        QVERIFY(QTest::qWaitFor([&] { return shown.form.SpellMarker->CheckedThrough(); }, 60000));
+        for (const QString& word : words) QVERIFY2(checker.asked.contains(word), qPrintable(word));
+        // At a millisecond a word, a slice takes a few words: many passes of the event loop between them.
+        QVERIFY2(passes >= 20, qPrintable(QString::number(passes)));
+        shown.editor().SetModified(false);
+    }
+
+    // A correction keeps the word's format, whichever letters change, and is one undo step: Ctrl+Z
+    // once gives the word back, Ctrl+Y or Ctrl+Shift+Z the correction with its format.
+    void aCorrectionIsOneUndoStepKeepingTheWordsFormat_data() {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("replacement");
-        QTest::newRow("letter inserted") << QStringLiteral("smlovu") << QStringLiteral("smlouvu");
-        QTest::newRow("letters changed") << QStringLiteral("posilam") << QStringLiteral("posílám");
-        QTest::newRow("first letter changed") << QStringLiteral("xmlouvu") << QStringLiteral("smlouvu");
-        QTest::newRow("all different") << QStringLiteral("abc") << QStringLiteral("xyzw");
-        QTest::newRow("shorter") << QStringLiteral("smloouvu") << QStringLiteral("smlouvu");
+        QTest::addColumn<QKeyCombination>("redo");
+        const QKeyCombination ctrlY(Qt::ControlModifier, Qt::Key_Y);
+        const QKeyCombination ctrlShiftZ(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+        QTest::newRow("letter inserted") << QStringLiteral("smlovu") << QStringLiteral("smlouvu") << ctrlY;
+        QTest::newRow("letters changed") << QStringLiteral("posilam") << QStringLiteral("posílám") << ctrlShiftZ;
+        QTest::newRow("first letter changed") << QStringLiteral("xmlouvu") << QStringLiteral("smlouvu") << ctrlY;
+        QTest::newRow("first letter changed, redo with shift") << QStringLiteral("xmlouvu") << QStringLiteral("smlouvu") << ctrlShiftZ;
+        QTest::newRow("capital first letter") << QStringLiteral("praha") << QStringLiteral("Praha") << ctrlY;
+        QTest::newRow("small first letter") << QStringLiteral("Smlouvu") << QStringLiteral("smlouvu") << ctrlShiftZ;
+        QTest::newRow("all different") << QStringLiteral("abc") << QStringLiteral("xyzw") << ctrlY;
+        QTest::newRow("shorter") << QStringLiteral("smloouvu") << QStringLiteral("smlouvu") << ctrlY;
     }
-    void aCorrectionKeepsTheWordsFormat() {
+    void aCorrectionIsOneUndoStepKeepingTheWordsFormat() {
         QFETCH(QString, word);
         QFETCH(QString, replacement);
+        QFETCH(QKeyCombination, redo);
         ShownMainform shown;
-        shown.editor().SetSelText(QStringLiteral("Posílám ") + word + QStringLiteral(" dnes"));
-        const int start = 8;
-        shown.setStyles(start, QString(word.size(), QLatin1Char('3')));  // bold italic
+        const QString before = QStringLiteral("Posílám ");
+        const QString after = QStringLiteral(" dnes");
+        typeText(shown.editorKeys(), before + word + after);
+        const int start = int(before.size());
+        const int end = start + int(replacement.size());
+        shown.setStyles(start, QString(word.size(), QLatin1Char('3')));  // bold italic, unlike its neighbours
+        const QString corrected = before + replacement + after;
+        const QString styled = QLatin1Char('0') + QString(replacement.size(), QLatin1Char('3')) + QLatin1Char('0');
+        // As the menu's item does it.
         shown.form.SpellMarker->Replace({{start, start + int(word.size())}, word, spelling::kCzech}, replacement);
-        QCOMPARE(shown.editor().Text(), QStringLiteral("Posílám ") + replacement + QStringLiteral(" dnes"));
-        QCOMPARE(shown.styles(start - 1, start + int(replacement.size()) + 1),
-                 QLatin1Char('0') + QString(replacement.size(), QLatin1Char('3')) + QLatin1Char('0'));
-        QCOMPARE(shown.editor().SelStart(), start + int(replacement.size()));
-        shown.editor().Undo();
-        if (shown.editor().Text().contains(replacement)) shown.editor().Undo();  // the format step of a new first letter
-        QCOMPARE(shown.editor().Text(), QStringLiteral("Posílám ") + word + QStringLiteral(" dnes"));
+        QCOMPARE(shown.editor().Text(), corrected);
+        QCOMPARE(shown.editor().SelStart(), end);
+        QCOMPARE(shown.styles(start - 1, end + 1), styled);
+
+        QTest::keyClick(shown.editorKeys(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shown.editor().Text(), before + word + after);
+        // Not a step further: the word is still formatted as before the correction.
+        QCOMPARE(shown.styles(start - 1, start + int(word.size()) + 1),
+                 QLatin1Char('0') + QString(word.size(), QLatin1Char('3')) + QLatin1Char('0'));
+        QTest::keyClick(shown.editorKeys(), redo.key(), redo.keyboardModifiers());
+        QCOMPARE(shown.editor().Text(), corrected);
+        QCOMPARE(shown.styles(start - 1, end + 1), styled);
         shown.editor().SetModified(false);
+    }
+
+    // Web pages and programs' sources held as text are not prose: their tags and identifiers are
+    // not marked, whichever way they were opened; text and formatted documents are.
+    void onlyProseIsChecked_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("filter");  // of the open dialog: 2 Delphi, 3 batch, 4 HTML, 5 text, 6 all
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("HTML page") << QStringLiteral("stranka.html") << 4 << false;
+        QTest::newRow("HTML page among all files") << QStringLiteral("stranka.htm") << 6 << false;
+        QTest::newRow("text opened as HTML") << QStringLiteral("stranka.txt") << 4 << false;
+        QTest::newRow("Delphi source") << QStringLiteral("smlovy.pas") << 2 << false;
+        QTest::newRow("batch file") << QStringLiteral("smlovy.bat") << 3 << false;
+        QTest::newRow("C source among all files") << QStringLiteral("smlovy.cpp") << 6 << false;
+        QTest::newRow("text") << QStringLiteral("dopis.txt") << 5 << true;
+        QTest::newRow("text among all files") << QStringLiteral("dopis.txt") << 6 << true;
+        QTest::newRow("text without a suffix") << QStringLiteral("dopis") << 6 << true;
+    }
+    void onlyProseIsChecked() {
+        QFETCH(QString, name);
+        QFETCH(int, filter);
+        QFETCH(bool, checked);
+        qxtest::ProgramFolder folder(qxtest::WithLibraries::Yes);
+        qxtest::ScopedDialogs dialogs;
+        TMainform form;
+        form.FormCreate({});
+        form.show();
+        const QString path = folder.file(name);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<p class=\"smlovy\">Posílám smlovu.</p>\nprocedure TSmlovy.ulozSmlovu;\n");
+        }
+        dialogs->answerOpen(path, filter);
+        form.Otevt1Click();
+        QVERIFY(dialogs->unexpected().isEmpty());
+        QVERIFY(form.editor->Text().contains(QStringLiteral("Posílám smlovu")));
+        QCOMPARE(!markedWords(form).isEmpty(), checked);
+        if (checked) QVERIFY(redPixelsOnScreen(form) > 0);  // a page's colouring has red of its own
+        const int word = form.editor->Text().indexOf(QStringLiteral("smlovu"));
+        QCOMPARE(contextMenuAt(form, word + 2)->actions().first()->text() != QStringLiteral("Kopírovat"), checked);
+
+        // A new document is prose again.
+        form.Nov1Click();
+        form.editor->SetSelText(QStringLiteral("Posílám smlovu."));
+        QCOMPARE(markedWords(form), QStringLiteral("smlovu"));
+        form.editor->SetModified(false);
+    }
+
+    void aTextSavedAsAWebPageIsNoLongerChecked() {
+        ShownMainform shown;
+        shown.editor().SetSelText(QStringLiteral("<b>Posílám smlovu.</b>"));
+        QCOMPARE(markedWords(shown.form), QStringLiteral("smlovu"));
+        shown.dialogs->answerSave(shown.folder.file(QStringLiteral("stranka.html")), 4);
+        QString path;
+        QVERIFY(shown.form.SaveDocumentAs(path));
+        QCOMPARE(markedWords(shown.form), QString());
+        QTRY_COMPARE(redPixelsOnScreen(shown.form), 0);
     }
 
     void movingTheCaretIntoATypedWordKeepsItUnmarkedUntilItLeaves() {

@@ -1,13 +1,18 @@
 // The spelling service on its own: which words are checked, the answers and corrections of the
-// installed Czech and English dictionaries, a dictionary in an 8-bit encoding, the user's word list.
+// installed Czech and English dictionaries (corrections computed off the caller's thread), a
+// dictionary in an 8-bit encoding, the user's word list.
 #include "platform/spelling/hunspellchecker.h"
 #include "platform/spelling/personalwordlist.h"
 #include "platform/spelling/wordscanner.h"
 #include "tests/support/testregistry.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <optional>
 
 namespace {
 
@@ -19,6 +24,15 @@ QString checkedWords(const QString& text) {
     for (const spelling::ScannedWord& w : spelling::scanWords(text))
         if (w.checked) words << text.mid(w.start, w.length);
     return words.join(QLatin1Char('|'));
+}
+
+// The corrections the checker hands over, once they come.
+QStringList suggestionsOf(spelling::Checker& checker, const QString& word, int lcid) {
+    std::optional<QStringList> got;
+    QObject context;
+    checker.requestSuggestions(word, lcid, 5, &context, [&](const QStringList& s) { got = s; });
+    if (!QTest::qWaitFor([&] { return got.has_value(); }, kLoadTimeout)) return {QStringLiteral("(none came)")};
+    return *got;
 }
 
 // A folder holding links to some of the installed dictionaries.
@@ -65,10 +79,61 @@ private slots:
         QVERIFY(checker.isCorrect(QStringLiteral("posílám"), spelling::kCzech));
         QVERIFY(!checker.isCorrect(QStringLiteral("smlovu"), spelling::kCzech));
         QVERIFY(!checker.isCorrect(QStringLiteral("posilam"), spelling::kCzech));  // without diacritics
-        const QStringList suggestions = checker.suggestions(QStringLiteral("smlovu"), spelling::kCzech, 5);
+        const QStringList suggestions = suggestionsOf(checker, QStringLiteral("smlovu"), spelling::kCzech);
         QVERIFY(suggestions.size() <= 5);
         QVERIFY2(suggestions.contains(QStringLiteral("smlouvu")), qPrintable(suggestions.join(u',')));
-        QVERIFY(checker.suggestions(QStringLiteral("posilam"), spelling::kCzech, 5).contains(QStringLiteral("posílám")));
+        QVERIFY(suggestionsOf(checker, QStringLiteral("posilam"), spelling::kCzech).contains(QStringLiteral("posílám")));
+    }
+
+    // Corrections are computed off the calling thread and handed back on it; once known they come
+    // at once; nobody gone meanwhile is called.
+    void suggestionsComeLaterOnTheCallersThread() {
+        spelling::HunspellChecker checker;
+        QVERIFY2(checker.hasLanguage(spelling::kCzech), "hunspell-cs is not installed");
+        const QString word = QStringLiteral("příležitot");  // asked for by no other test
+        QStringList got;
+        bool called = false;
+        QThread* calledOn = nullptr;
+        QObject context;
+        checker.requestSuggestions(word, spelling::kCzech, 3, &context, [&](const QStringList& s) {
+            called = true;
+            calledOn = QThread::currentThread();
+            got = s;
+        });
+        QVERIFY(!called);  // not known yet: it is being computed
+        auto* gone = new QObject;
+        bool goneCalled = false;
+        checker.requestSuggestions(word, spelling::kCzech, 3, gone, [&](const QStringList&) { goneCalled = true; });
+        delete gone;
+        QTRY_VERIFY_WITH_TIMEOUT(called, kLoadTimeout);
+        QCOMPARE(calledOn, QCoreApplication::instance()->thread());
+        QVERIFY2(!got.isEmpty() && got.size() <= 3, qPrintable(got.join(u',')));
+        QVERIFY2(got.contains(QStringLiteral("příležitost")), qPrintable(got.join(u',')));
+        QCoreApplication::processEvents();
+        QVERIFY(!goneCalled);
+
+        // Known now: handed over before the request returns, cut to the number asked for.
+        QStringList again;
+        checker.requestSuggestions(word, spelling::kCzech, 1, &context, [&](const QStringList& s) { again = s; });
+        QCOMPARE(again, got.mid(0, 1));
+        // Asked ahead of time, without anybody waiting: ready when asked for later.
+        const QString ahead = QStringLiteral("přesvjedčivý");
+        checker.requestSuggestions(ahead, spelling::kCzech, 5, nullptr, {});
+        QVERIFY(suggestionsOf(checker, ahead, spelling::kCzech).contains(QStringLiteral("přesvědčivý")));
+    }
+
+    // Words asked for ahead of time come after newer ones and the oldest are dropped; a word
+    // somebody waits for never is, however many come after it.
+    void aWaitedWordIsAnsweredBehindManyAskedAhead() {
+        spelling::HunspellChecker checker;
+        QVERIFY2(checker.hasLanguage(spelling::kCzech), "hunspell-cs is not installed");
+        QObject context;
+        std::optional<QStringList> got;
+        checker.requestSuggestions(QStringLiteral("kočkka"), spelling::kCzech, 5, &context, [&](const QStringList& s) { got = s; });
+        for (int i = 0; i < 40; ++i)
+            checker.requestSuggestions(QStringLiteral("zq") + QChar(u'a' + i % 26) + QChar(u'a' + i / 26), spelling::kCzech, 5, nullptr, {});
+        QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), kLoadTimeout);
+        QVERIFY2(got->contains(QStringLiteral("kočka")), qPrintable(got->join(u',')));
     }
 
     void aLanguageWithoutDictionaryMarksNothing() {
@@ -78,7 +143,7 @@ private slots:
         QVERIFY(checker.hasLanguage(spelling::kCzech));
         QVERIFY(!checker.hasLanguage(kEnglish));
         QVERIFY(checker.isCorrect(QStringLiteral("hause"), kEnglish));
-        QVERIFY(checker.suggestions(QStringLiteral("hause"), kEnglish, 5).isEmpty());
+        QVERIFY(suggestionsOf(checker, QStringLiteral("hause"), kEnglish).isEmpty());
         QVERIFY(checker.isCorrect(QStringLiteral("word"), 4242));  // a language nobody knows
 
         QVERIFY(checker.ready(kEnglish));
@@ -107,7 +172,7 @@ private slots:
         QVERIFY(checker.isCorrect(QStringLiteral("žluťoučký"), spelling::kCzech));
         QVERIFY(checker.isCorrect(QStringLiteral("kůň"), spelling::kCzech));
         QVERIFY(!checker.isCorrect(QStringLiteral("žlutoučký"), spelling::kCzech));
-        QCOMPARE(checker.suggestions(QStringLiteral("žlutoučký"), spelling::kCzech, 5).value(0), QStringLiteral("žluťoučký"));
+        QCOMPARE(suggestionsOf(checker, QStringLiteral("žlutoučký"), spelling::kCzech).value(0), QStringLiteral("žluťoučký"));
         // A word the dictionary's encoding cannot hold is in no dictionary of it: not marked.
         QVERIFY(checker.isCorrect(QStringLiteral("слово"), spelling::kCzech));
     }
