@@ -30,9 +30,11 @@ void TMainform::buildStatusBar() {
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(strip);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        // The last panel takes what is left of the bar, so the clock is never cut.
-        if (i < 5) label->setFixedWidth(panels[i].width);
-        else label->setMinimumWidth(panels[i].width);
+        // The last panel takes what is left of the bar, so the clock is never cut; the counts grow
+        // past their width rather than lose digits; the hints are cut.
+        label->setMinimumWidth(panels[i].width);
+        if (i == 0) label->setFixedWidth(panels[i].width);
+        else if (i < 5) label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         label->setAlignment(panels[i].alignment | Qt::AlignVCenter);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);

@@ -63,6 +63,27 @@ private slots:
         QCOMPARE(form.StatusPanels[1]->text(), QStringLiteral("2:2"));
     }
 
+    void countsAreNeverCut() {
+        // Six-digit counts and long caret places show whole: a cut panel would show another number.
+        qxtest::ProgramFolder folder;
+        TMainform form;
+        form.FormCreate({});
+        form.resize(900, 500);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QString text;
+        for (int i = 0; i < 30000; ++i) text += QStringLiteral("slovo číslo %1\r").arg(i);
+        form.editor->SetSelText(text);
+        form.editor->SetSelStart(form.editor->HandleNeeded().getTextLength() - 3);
+        form.RefreshCountPanels();
+        QVERIFY(form.StatusPanels[2]->text().size() > QStringLiteral("Celkem zn.=123456").size() - 1);
+        for (int panel : {1, 2, 3})
+            QTRY_VERIFY2(form.StatusPanels[panel]->contentsRect().width() >=
+                             form.StatusPanels[panel]->fontMetrics().horizontalAdvance(form.StatusPanels[panel]->text()),
+                         qPrintable(form.StatusPanels[panel]->text()));
+        form.editor->SetModified(false);
+    }
+
     // A character key refreshes the panels before the character goes in.
     void typingShowsTheCountsFromBeforeTheKey() {
         qxtest::ProgramFolder folder;
