@@ -147,7 +147,9 @@ public:
     // ---- layout progress and single paragraphs --------------------------------------------------
     // Loading lays nothing out: what is shown is laid out first and the rest in small steps while
     // the event loop runs. Every query above lays out as far as it needs, so its answer is always
-    // that of a complete layout.
+    // that of a complete layout; only after a new width (zoom, window size) do the positions
+    // (posFromChar, charFromPos) stand on the earlier width's measures, scaled, until the background
+    // layout has reached them. Line queries are exact throughout.
     bool layoutComplete() const;
     void completeLayout();
     // Whether the display line of `cp` is known without laying anything out (after a zoom or a new

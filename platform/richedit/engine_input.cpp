@@ -66,6 +66,8 @@ void Engine::keyPressEvent(QKeyEvent* e) {
         if (shift) d->publishPrimary();
     };
     auto verticalTarget = [&](qreal dy) {
+        // The step is measured on laid-out text, also right after a zoom while the rest is estimated.
+        d->layout->layOutAround(d->doc->findBlock(d->caret), std::max<qreal>(0, -dy), std::max<qreal>(0, dy));
         const QRectF r = d->caretRect(d->caret);
         if (d->desiredX < 0) d->desiredX = r.left();
         const qreal y = dy < 0 ? r.top() + dy : r.bottom() + dy;
@@ -75,9 +77,7 @@ void Engine::keyPressEvent(QKeyEvent* e) {
         if (!isTableRow(block.blockFormat())) {
             // Spaced lines leave room beside their text that still counts as their own line: when the
             // step lands there, aim at the neighbouring line itself.
-            const int line = exLineFromChar(d->caret);
-            const int neighbour = line + (dy < 0 ? -1 : 1);
-            const int start = neighbour >= 0 && exLineFromChar(target) == line ? lineIndex(neighbour) : -1;
+            const int start = d->sameLine(target, d->caret) ? d->neighbourLineStart(d->caret, dy < 0 ? -1 : 1) : -1;
             if (start >= 0) target = d->hitTest(QPointF(d->desiredX, d->caretRect(start).center().y()));
             return target;
         }

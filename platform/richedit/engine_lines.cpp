@@ -225,6 +225,38 @@ QString Engine::getLine(int line, int maxChars) const {
     return text.left(maxChars);
 }
 
+namespace {
+// The line of `layout` holding `position` (relative to its paragraph); its last line past the end.
+int lineIn(const QTextLayout* layout, int position) {
+    if (!layout || layout->lineCount() == 0) return 0;
+    const QTextLine line = layout->lineForTextPosition(position);
+    return line.isValid() ? line.lineNumber() : layout->lineCount() - 1;
+}
+}  // namespace
+
+bool Engine::Private::sameLine(int a, int b) const {
+    const QTextBlock block = doc->findBlock(a);
+    if (!block.contains(b)) return false;
+    const QTextLayout* lines = layout->linesOf(block);
+    return lineIn(lines, a - block.position()) == lineIn(lines, b - block.position());
+}
+
+int Engine::Private::neighbourLineStart(int position, int step) const {
+    const QTextBlock block = doc->findBlock(position);
+    const QTextLayout* lines = layout->linesOf(block);
+    const int line = lineIn(lines, position - block.position()) + step;
+    if (lines && line >= 0 && line < lines->lineCount()) return block.position() + lines->lineAt(line).textStart();
+    if (step < 0) {
+        const QTextBlock above = block.previous();
+        if (!above.isValid()) return -1;
+        const QTextLayout* aboveLines = layout->linesOf(above);
+        const int count = aboveLines ? aboveLines->lineCount() : 0;
+        return above.position() + (count > 0 ? aboveLines->lineAt(count - 1).textStart() : 0);
+    }
+    const QTextBlock below = block.next();
+    return below.isValid() ? below.position() : -1;
+}
+
 int Engine::firstVisibleLine() const {
     const QPointF top = d->toLayout(QPointF(d->effectiveFormatRect().left(), 0));
     return exLineFromChar(d->hitTest(QPointF(0, std::max(0.0, top.y()))));

@@ -145,6 +145,11 @@ struct Engine::Private {
     QPointF toLayout(QPointF viewPoint) const;   // viewport pixels → layout units
     QRectF caretRect(int position) const;        // layout units
     int hitTest(QPointF layoutPoint) const;      // nearest character position
+    // Display lines near a position, found from its paragraph and its neighbours alone (not the
+    // paragraphs before them): whether two positions are on one line, and the start of the line
+    // `step` lines away (-1 beyond the document).
+    bool sameLine(int a, int b) const;
+    int neighbourLineStart(int position, int step) const;
     void syncHiddenWidth() const;  // a hidden engine follows its own size
     void ensureVisible(int position);
 

@@ -149,6 +149,18 @@ void ParagraphLayout::ensurePlaceable(const QTextBlock& block) const {
     if (!index_.at(n).laidOut) layOut(block);
 }
 
+void ParagraphLayout::layOutAround(const QTextBlock& block, qreal above, qreal below) const {
+    if (!block.isValid()) return;
+    ensurePlaceable(block);
+    const int n = block.blockNumber();
+    QTextBlock next = block.next();
+    for (int i = n + 1; next.isValid() && index_.top(i) - index_.top(n) <= index_.at(n).height + below; next = next.next(), ++i)
+        ensurePlaceable(next);
+    QTextBlock previous = block.previous();
+    for (int i = n - 1; previous.isValid() && index_.top(n) - index_.top(i + 1) <= above; previous = previous.previous(), --i)
+        if (!index_.at(i).laidOut) layOut(previous);
+}
+
 void ParagraphLayout::ensureUntilY(double y) const {
     measureUntil([&] { return index_.measuredHeight() > y; });
 }

@@ -69,6 +69,9 @@ public:
     // it; lays out as far as needed.
     QTextBlock blockOfLine(int line, int& lineInBlock) const;
 
+    // Lays out the paragraphs from `above` layout units above the paragraph to `below` under it, so
+    // that distances from it are exact there (after a new width they may be estimated).
+    void layOutAround(const QTextBlock& block, qreal above, qreal below) const;
     // The paragraph's layout with its lines, placed at its top: everything before it is measured
     // (laid out, or estimated after a relayout that kept estimates).
     const QTextLayout* placedLayout(const QTextBlock& block) const;

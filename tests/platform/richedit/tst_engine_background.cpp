@@ -244,6 +244,33 @@ void EngineBackgroundLayoutTest::newWidthLaysOutTheViewFirst() {
     if (zoom != 100) reference->setZoom(zoom, 100);
     reference->completeLayout();
     compareLines(*engine, *reference);
+
+    // Editing right after the change, while the paragraphs above are still estimated, gives the
+    // same text and lines as editing the complete layout.
+    const auto edit = [middle](Engine& e) {
+        e.setFocus();
+        e.setSel(middle, middle);
+        QTest::keyClicks(e.viewport(), QStringLiteral("nove "));
+        QTest::keyClick(e.viewport(), Qt::Key_Return);
+        QTest::keyClick(e.viewport(), Qt::Key_Up);
+        QTest::keyClick(e.viewport(), Qt::Key_Backspace);
+        QTest::keyClick(e.viewport(), Qt::Key_PageDown);
+        QTest::keyClick(e.viewport(), Qt::Key_Down);
+        QTest::keyClicks(e.viewport(), QStringLiteral("dole"));
+        QTest::keyClick(e.viewport(), Qt::Key_PageUp);
+        QTest::keyClick(e.viewport(), Qt::Key_PageUp);
+        QTest::keyClicks(e.viewport(), QStringLiteral("nahore"));
+    };
+    engine->setZoom(zoom == 100 ? 75 : 100, 100);
+    reference->setZoom(zoom == 100 ? 75 : 100, 100);
+    QVERIFY(!engine->layoutComplete());
+    edit(*engine);
+    reference->completeLayout();
+    edit(*reference);
+    QCOMPARE(engine->windowText(), reference->windowText());
+    QCOMPARE(engine->exGetSel(), reference->exGetSel());
+    waitForLayout(*engine);
+    compareLines(*engine, *reference);
     QCOMPARE(engine->posFromChar(engine->getTextLength()).y() + engine->verticalScrollBar()->value(),
              reference->posFromChar(reference->getTextLength()).y() + reference->verticalScrollBar()->value());
 }
