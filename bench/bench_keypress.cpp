@@ -12,11 +12,11 @@
 #include "platform/application.h"
 #include "platform/richedit/engine.h"
 #include "platform/shell.h"
+#include "tests/support/programfolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
     platform::Application app(argc, argv);
     const int pages = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int runs = 15;
-    QTemporaryDir programDir;  // the configuration the window writes goes here
-    platform::setExecutableDirForTesting(programDir.path());
+    qxtest::ProgramFolder programDir;  // the configuration and the recovery copies the window writes go here
 
     TMainform form;
     form.FormCreate({});

@@ -90,6 +90,8 @@ std::optional<Launch> launch(const QString& programDir, const QString& display, 
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QUILLEX_STARTUP_STAMPS"), QStringLiteral("1"));
+    // Recovery copies of a run that is ended go to the program's folder, not the user's.
+    env.insert(QStringLiteral("XDG_STATE_HOME"), programDir + QStringLiteral("/state"));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(programDir);
     QStringList arguments;

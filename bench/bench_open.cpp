@@ -17,6 +17,7 @@
 #include "platform/application.h"
 #include "platform/richedit/engine.h"
 #include "platform/shell.h"
+#include "tests/support/programfolder.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -144,11 +144,10 @@ int main(int argc, char** argv) {
     const int pages = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int paragraphs = argc > 2 ? std::max(1, atoi(argv[2])) : 1000000;
     withOthers = !(argc > 3 && QByteArray(argv[3]) == "--without-others");
-    QTemporaryDir programDir;  // the configuration the windows write goes here
-    platform::setExecutableDirForTesting(programDir.path());
+    qxtest::ProgramFolder programDir;  // the configuration and the recovery copies the windows write go here
     std::printf("qlxbench_open: documents opened in the main window; one run each\n");
 
-    const QString pagesPath = programDir.filePath(QStringLiteral("pages%1.rtf").arg(pages));
+    const QString pagesPath = programDir.file(QStringLiteral("pages%1.rtf").arg(pages));
     {
         TQxRichEdit source;
         source.SetLines(std::make_unique<TQxRichEditStrings>(source));
@@ -161,12 +160,12 @@ int main(int argc, char** argv) {
     benchFile(QStringLiteral("%1 pages with pictures").arg(pages), pagesPath, programDir.path());
 
     const int rows = std::max(1, paragraphs / 50);
-    const QString tablePath = programDir.filePath(QStringLiteral("table%1.rtf").arg(rows));
+    const QString tablePath = programDir.file(QStringLiteral("table%1.rtf").arg(rows));
     if (!docgen::writeTableRowsRtf(tablePath, rows)) return 1;
     benchFile(QStringLiteral("one table of %1 rows").arg(rows), tablePath, programDir.path());
 
     for (const int count : {paragraphs / 10, paragraphs}) {
-        const QString path = programDir.filePath(QStringLiteral("short%1.rtf").arg(count));
+        const QString path = programDir.file(QStringLiteral("short%1.rtf").arg(count));
         if (!docgen::writeShortParagraphsRtf(path, count)) return 1;
         benchFile(QStringLiteral("%1 short paragraphs").arg(count), path, programDir.path());
     }

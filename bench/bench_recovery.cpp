@@ -16,13 +16,13 @@
 #include "platform/shell.h"
 #include "recovery/recoverykeeper.h"
 #include "recovery/recoverystore.h"
+#include "tests/support/programfolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -65,12 +65,9 @@ Waits typeKeys(richedit::Engine& engine, int keys) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    qxtest::ProgramFolder programDir;  // the configuration and the recovery copies the window writes go here
     platform::Application app(argc, argv);
     const int pages = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
-    QTemporaryDir programDir;
-    platform::setExecutableDirForTesting(programDir.path());
 
     TMainform form;
     form.FormCreate({});

@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/richedit/engine.h"
 #include "platform/shell.h"
+#include "tests/support/programfolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -132,9 +132,7 @@ void measure(const char* title, const docgen::Options& options) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application app(argc, argv);
-    QTemporaryDir programDir;  // the configuration and the recovery copies the window writes go here
-    platform::setExecutableDirForTesting(programDir.path());
-    qputenv("XDG_STATE_HOME", QFile::encodeName(programDir.filePath(QStringLiteral("state"))));
+    qxtest::ProgramFolder programDir;  // the configuration and the recovery copies the window writes go here
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each row as it is measured
     std::printf("qlxbench_spelling: spell checking in the main window\n\n");
     // "paragraphs" or "single" runs one of the two documents only.
