@@ -1,6 +1,7 @@
 // A document read on in the background: its progress in the hint panel, the wait with a progress
 // dialog for a command that needs the whole document, the counts shown once they are known, and the
 // previous document's name back when a load is cancelled or fails.
+#include "app/afternextpaint.h"
 #include "app/ed.h"
 #include "app/startupstamps.h"
 
@@ -8,7 +9,6 @@
 #include "platform/errors.h"
 #include "platform/richedit/engine.h"
 
-#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
@@ -19,29 +19,6 @@ namespace {
 constexpr int kCountAtOnceBelow = 1000;  // paragraphs: counting fewer costs less than showing «…»
 
 QString ProgressText(int percent) { return QStringLiteral("Načítání… %1 %").arg(percent); }
-
-// Runs `action` once, right after the widget's next paint.
-class AfterNextPaint : public QObject {
-public:
-    AfterNextPaint(QWidget* widget, std::function<void()> action) : QObject(widget), action_(std::move(action)) {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(this, [this] {
-                action_();
-                deleteLater();
-            }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 }  // namespace
 

@@ -1,11 +1,10 @@
 #include "app/startupstamps.h"
 
+#include "app/afternextpaint.h"
+
 #include "platform/richedit/engine.h"
 
-#include <QEvent>
 #include <QFile>
-#include <QMetaObject>
-#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -21,39 +20,6 @@ long residentKb() {
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
 }
-
-// Stamps once, right after the widget's first paint has been handled (the stamp is queued from the
-// paint event, so it runs when that paint is on its way to the screen).
-class FirstPaintWatcher : public QObject {
-public:
-    explicit FirstPaintWatcher(richedit::Engine& engine) : QObject(&engine), engine_(engine) {
-        engine.viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(this, [this] {
-                deleteLater();
-                stamp("first-paint");
-                // The layout of the whole document counts, not that of a beginning shown while it reads;
-                // a query may have completed it before the background layout did.
-                if (engine_.layoutComplete() && !engine_.loading()) return stamp("layout-complete");
-                QObject::connect(&engine_, &richedit::Engine::layoutCompleted, &engine_, [engine = &engine_] {
-                    if (!engine->loading()) stamp("layout-complete");
-                });
-                QObject::connect(&engine_, &richedit::Engine::loadFinished, &engine_, [engine = &engine_](bool whole) {
-                    if (whole && engine->layoutComplete()) stamp("layout-complete");
-                });
-            }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    richedit::Engine& engine_;
-};
 
 }  // namespace
 
@@ -71,7 +37,19 @@ void stamp(const char* what) {
 }
 
 void watchStartUp(richedit::Engine& engine) {
-    if (enabled()) new FirstPaintWatcher(engine);
+    if (!enabled()) return;
+    new AfterNextPaint(engine.viewport(), [&engine] {
+        stamp("first-paint");
+        // The layout of the whole document counts, not that of a beginning shown while it reads;
+        // a query may have completed it before the background layout did.
+        if (engine.layoutComplete() && !engine.loading()) return stamp("layout-complete");
+        QObject::connect(&engine, &richedit::Engine::layoutCompleted, &engine, [&engine] {
+            if (!engine.loading()) stamp("layout-complete");
+        });
+        QObject::connect(&engine, &richedit::Engine::loadFinished, &engine, [&engine](bool whole) {
+            if (whole && engine.layoutComplete()) stamp("layout-complete");
+        });
+    });
 }
 
 }  // namespace startupstamps
