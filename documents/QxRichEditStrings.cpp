@@ -20,6 +20,14 @@ namespace {
 const QString kFailedToLoad = QStringLiteral("Failed to Load Stream");
 const QString kFailedToSave = QStringLiteral("Failed to Save Stream");
 
+// The editor's stream format and modes, given back when the scope ends.
+auto keepStreamSettings(TQxRichEdit& editor) {
+    return ScopeExit([&editor, format = editor.StreamFormat(), modes = editor.StreamMode()] {
+        editor.SetStreamFormat(format);
+        editor.SetStreamMode(modes);
+    });
+}
+
 // For the length of one transfer: the editor's progress event is attached to the conversion; at the
 // end, whatever happens, it is detached and the conversion is released.
 class ConversionUse {
@@ -196,19 +204,13 @@ void TQxRichEditStrings::Save(TQxConversion& conversion) {
 
 void TQxRichEditStrings::SwitchTextMode(TextMode mode) {
     editor_.HandleNeeded();
-    const TRichStreamFormat savedFormat = editor_.StreamFormat();
-    const TRichStreamModes savedModes = editor_.StreamMode();
-    const ScopeExit restore([&] {
-        editor_.SetStreamFormat(savedFormat);
-        editor_.SetStreamMode(savedModes);
-    });
+    const auto restore = keepStreamSettings(editor_);
     // The text travels as plain text both ways, so all formatting, pictures and objects are dropped
     // and a text that happens to look like RTF stays text.
     editor_.SetStreamFormat(TRichStreamFormat::sfPlainText);
     editor_.SetStreamMode({});
 
     // A switch changes how the text is shown, not the text: a document with unsaved changes stays
-    // modified.
     // modified, and the caret stays where the user was typing.
     const bool modified = editor_.Modified();
     const CHARRANGE selection = editor_.HandleNeeded().exGetSel();
@@ -229,12 +231,7 @@ void TQxRichEditStrings::SwitchTextMode(TextMode mode) {
 QByteArray TQxRichEditStrings::ContentBytes(const TQxDocumentFormat& format, bool* lossless) {
     if (lossless) *lossless = true;
     editor_.HandleNeeded();
-    const TRichStreamFormat savedFormat = editor_.StreamFormat();
-    const TRichStreamModes savedModes = editor_.StreamMode();
-    const ScopeExit restore([&] {
-        editor_.SetStreamFormat(savedFormat);
-        editor_.SetStreamMode(savedModes);
-    });
+    const auto restore = keepStreamSettings(editor_);
     QBuffer memory;
     memory.open(QIODevice::ReadWrite);
     if (!format.IsPlain()) {
