@@ -5,6 +5,7 @@
 #include "app/ed.h"
 #include "app/wordcount.h"
 #include "bench/docgen.h"
+#include "bench/mainwindowdocument.h"
 #include "bench/timing.h"
 
 #include "editing/QxRichEdit.h"
@@ -39,13 +40,7 @@ int main(int argc, char** argv) {
     qxtest::ProgramFolder programDir;  // the configuration and the recovery copies the window writes go here
 
     TMainform form;
-    form.FormCreate({});
-    form.resize(1000, 800);
-    form.show();
-    richedit::Engine& engine = form.editor->HandleNeeded();
-    docgen::build(engine, {pages, 1, false});
-    engine.getLineCount();
-    engine.setSel(engine.getTextLength() / 2, engine.getTextLength() / 2);
+    richedit::Engine& engine = bench::showGenerated(form, {pages, 1, false});
     QApplication::processEvents();
 
     std::printf("qlxbench_keypress: %d pages in the main window; medians of %d runs\n\n", pages, runs);

@@ -1,11 +1,11 @@
 // qlxbench_recovery: how long a key press waits while a recovery copy of a 1000-page document is
 // being taken and written, against the same typing with recovery copies off. Keys are typed every
 // 120 ms (a brisk typist) into the middle of the document, so the copy must take again what each key
-// changed. Also
-// the whole-document steps a copy avoids doing at once on the user-interface thread. Nothing is
-// asserted.
+// changed. Also the whole-document steps a copy avoids doing at once on the user-interface
+// thread. Nothing is asserted.
 #include "app/ed.h"
 #include "bench/docgen.h"
+#include "bench/mainwindowdocument.h"
 #include "bench/timing.h"
 
 #include "editing/QxRichEdit.h"
@@ -70,13 +70,7 @@ int main(int argc, char** argv) {
     const int pages = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
 
     TMainform form;
-    form.FormCreate({});
-    form.resize(1000, 800);
-    form.show();
-    richedit::Engine& engine = form.editor->HandleNeeded();
-    docgen::build(engine, {pages, 1, false});
-    engine.getLineCount();
-    engine.setSel(engine.getTextLength() / 2, engine.getTextLength() / 2);
+    richedit::Engine& engine = bench::showGenerated(form, {pages, 1, false});
     form.editor->SetModified(true);
     QApplication::processEvents();
     const QTextDocument& document = *engine.document();

@@ -5,6 +5,7 @@
 // Nothing is asserted.
 #include "app/ed.h"
 #include "bench/docgen.h"
+#include "bench/mainwindowdocument.h"
 #include "bench/timing.h"
 
 #include "editing/QxRichEdit.h"
@@ -54,13 +55,7 @@ bool searching(QMenu& menu) {
 void measure(const char* title, const docgen::Options& options) {
     std::printf("%s\n", title);
     TMainform form;
-    form.FormCreate({});
-    form.resize(1000, 800);
-    form.show();
-    richedit::Engine& engine = form.editor->HandleNeeded();
-    docgen::build(engine, options);
-    engine.getLineCount();
-    engine.setSel(engine.getTextLength() / 2, engine.getTextLength() / 2);
+    richedit::Engine& engine = bench::showGenerated(form, options);
     engine.scrollCaret();
     QApplication::processEvents();
     if (!form.SpellCheckAvailable()) {
