@@ -115,6 +115,10 @@ int main(int argc, char** argv) {
         sink += engine.findTextEx(FR_DOWN | FR_MATCHCASE, ft);
     }, [&] { typeOne(engine, u'w'); }));
 
+    // The first document's background layout (after the zooms) is over: the keys below measure the
+    // long paragraph alone.
+    engine.getLineCount();
+
     Engine single;
     single.resize(1000, 800);
     single.show();

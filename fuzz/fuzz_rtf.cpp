@@ -48,7 +48,7 @@ void layOutAndDraw(QTextDocument& document) {
     layout->draw(&painter, context);
     richedit::ParagraphNumbers numbers;
     numbers.update(document, 1);
-    richedit::drawParagraphLabels(painter, document, numbers, context.clip, &device, context.palette);
+    layout->drawLabels(&painter, numbers, context.clip, &device, context.palette);
     painter.end();
 
     const QSizeF size = layout->documentSize();

@@ -214,17 +214,14 @@ void Engine::Private::patchTextCache(int from, int removed, int added) {
 
 QTextCharFormat Engine::Private::typingFormat(int position) const {
     if (insertionFormat && position == selection().cpMin) return *insertionFormat;
-    QTextCursor c(doc);
-    c.setPosition(std::clamp(position, 0, length()));
-    if (isPlain()) c.setPosition(length() > 0 ? 1 : 0);
+    int at = isPlain() ? (length() > 0 ? 1 : 0) : std::clamp(position, 0, length());
     // At the start of a table cell the text takes the cell's own format, not the previous cell's mark.
-    const QTextBlock block = c.block();
-    const int at = c.position();
+    const QTextBlock block = doc->findBlock(at);
     // One character is read from the document: the whole text may not be at hand (after a load).
     if (!isPlain() && at > block.position() && at < block.position() + block.length() - 1 &&
         isTableRow(block.blockFormat()) && doc->characterAt(at - 1) == u'\t')
-        c.setPosition(at + 1);
-    QTextCharFormat f = plainTextFormat(c.charFormat());
+        ++at;
+    QTextCharFormat f = plainTextFormat(charFormatBefore(*doc, at));
     f.setAnchor(false);
     f.clearProperty(QTextFormat::AnchorHref);
     // Typed text is shown and can be taken back: it is neither hidden nor protected like its neighbour.

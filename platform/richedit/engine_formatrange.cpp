@@ -91,14 +91,9 @@ int Engine::formatRange(const FORMATRANGE* range, bool render) {
 
     const qreal pageHeight = heightTwips / kTwipsPerLayoutPixel;
     QTextBlock block = doc.findBlock(start);
-    const QTextLayout* layout = pages.placedLayout(block);
-    int lineNo = 0;
-    if (layout && layout->lineCount() > 0) {
-        const QTextLine first = layout->lineForTextPosition(start - block.position());
-        lineNo = first.isValid() ? first.lineNumber() : 0;
-    }
-    const qreal top = (layout && layout->lineCount() > 0) ? layout->position().y() + layout->lineAt(lineNo).y()
-                                                          : pages.blockBoundingRect(block).top();
+    ParagraphLines lines = pages.placedLines(block);
+    int lineNo = lines.lineNumberOf(start - block.position());
+    const qreal top = lines.count() > 0 ? lines.at(lineNo).top() : pages.blockBoundingRect(block).top();
     qreal bottom = top;
     int next = length;  // the first character that did not fit
     bool placedAny = false;
@@ -109,10 +104,10 @@ int Engine::formatRange(const FORMATRANGE* range, bool render) {
             next = block.position();
             break;
         }
-        layout = pages.placedLayout(block);
-        const int lines = layout ? layout->lineCount() : 0;
+        lines = pages.placedLines(block);
+        const int count = lines.count();
         bool stopped = false;
-        if (isTableRow(block.blockFormat()) && lines > 0) {
+        if (isTableRow(block.blockFormat()) && count > 0) {
             // A row's cells stand side by side: the row goes onto a page whole, and one taller than a
             // page goes onto a page of its own, clipped.
             const QRectF rect = pages.blockBoundingRect(block);
@@ -128,15 +123,15 @@ int Engine::formatRange(const FORMATRANGE* range, bool render) {
             placedAny = true;
             continue;
         }
-        for (; lineNo < lines; ++lineNo) {
-            const QTextLine line = layout->lineAt(lineNo);
+        for (; lineNo < count; ++lineNo) {
+            const ParagraphLine line = lines.at(lineNo);
             const int lineStart = block.position() + line.textStart();
             if (lineStart >= stop && placedAny) {
                 next = lineStart;
                 stopped = true;
                 break;
             }
-            const qreal lineBottom = layout->position().y() + line.y() + line.height();
+            const qreal lineBottom = line.top() + line.height();
             // A line taller than the whole page still goes on a page of its own, clipped, so that
             // printing always makes progress.
             if (lineBottom - top > pageHeight && placedAny) {
@@ -167,11 +162,8 @@ int Engine::formatRange(const FORMATRANGE* range, bool render) {
         palette.setColor(QPalette::Text, Qt::black);
         pages.drawLines(painter, palette, start, to);
         const ParagraphNumbers& numbers = d->formatCache->numbers();
-        for (QTextBlock b = doc.findBlock(start); b.isValid() && b.position() < to; b = b.next()) {
-            const QTextLayout* l = pages.placedLayout(b);
-            if (l && l->lineCount() > 0 && b.position() >= start)
-                drawParagraphLabel(*painter, b, numbers, &d->formatCache->layoutDevice(), palette);
-        }
+        for (QTextBlock b = doc.findBlock(start); b.isValid() && b.position() < to; b = b.next())
+            if (b.position() >= start) pages.drawLabel(painter, b, numbers, &d->formatCache->layoutDevice(), palette);
         painter->restore();
     }
     return next;

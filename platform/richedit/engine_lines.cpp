@@ -167,19 +167,18 @@ int Engine::lineIndex(int line) const {
     int inBlock = 0;
     const QTextBlock block = d->layout->blockOfLine(line, inBlock);
     if (!block.isValid()) return -1;
-    const QTextLayout* layout = block.layout();
-    if (!layout || layout->lineCount() == 0) return block.position();
-    return block.position() + layout->lineAt(inBlock).textStart();
+    const ParagraphLines lines = d->layout->linesOf(block);
+    if (lines.count() == 0) return block.position();
+    return block.position() + lines.at(inBlock).textStart();
 }
 
 namespace {
-// The line of `block` numbered `inBlock`, as [start, length) relative to the paragraph; `raw` is the
-// document's text.
-std::pair<int, int> lineSpan(const QTextBlock& block, int inBlock, const QString& raw) {
+// The line of `block` numbered `inBlock` among its `lines`, as [start, length) relative to the
+// paragraph; `raw` is the document's text.
+std::pair<int, int> lineSpan(const QTextBlock& block, const ParagraphLines& lines, int inBlock, const QString& raw) {
     const int blockLength = block.length() - 1;
-    const QTextLayout* layout = block.layout();
-    if (!layout || layout->lineCount() == 0) return {0, blockLength};
-    const QTextLine line = layout->lineAt(inBlock);
+    if (lines.count() == 0) return {0, blockLength};
+    const ParagraphLine line = lines.at(inBlock);
     const int start = std::min(line.textStart(), blockLength);
     int len = std::clamp(line.textLength(), 0, blockLength - start);
     // A soft line break ends its line but is not part of its text; nor is the mark ending a table cell.
@@ -191,13 +190,13 @@ std::pair<int, int> lineSpan(const QTextBlock& block, int inBlock, const QString
 
 std::vector<std::pair<int, int>> Engine::paragraphLines(const QTextBlock& block) const {
     d->syncHiddenWidth();
-    const QTextLayout* layout = d->layout->linesOf(block);
-    const int count = layout ? std::max(1, layout->lineCount()) : 1;
+    const ParagraphLines lines = d->layout->linesOf(block);
+    const int count = std::max(1, lines.count());
     const QString& raw = d->rawText();
-    std::vector<std::pair<int, int>> lines;
-    lines.reserve(count);
-    for (int i = 0; i < count; ++i) lines.push_back(lineSpan(block, i, raw));
-    return lines;
+    std::vector<std::pair<int, int>> spans;
+    spans.reserve(count);
+    for (int i = 0; i < count; ++i) spans.push_back(lineSpan(block, lines, i, raw));
+    return spans;
 }
 
 int Engine::lineLength(int cp) const {
@@ -205,7 +204,7 @@ int Engine::lineLength(int cp) const {
     int inBlock = 0;
     const QTextBlock block = d->layout->blockOfLine(line, inBlock);
     if (!block.isValid()) return 0;
-    return lineSpan(block, inBlock, d->rawText()).second;
+    return lineSpan(block, d->layout->linesOf(block), inBlock, d->rawText()).second;
 }
 
 QString Engine::getLine(int line, int maxChars) const {
@@ -214,9 +213,10 @@ QString Engine::getLine(int line, int maxChars) const {
     const QTextBlock block = d->layout->blockOfLine(line, inBlock);
     if (!block.isValid() || maxChars <= 0) return {};
     const QString& raw = d->rawText();
-    const auto [start, len] = lineSpan(block, inBlock, raw);
+    const ParagraphLines lines = d->layout->linesOf(block);
+    const auto [start, len] = lineSpan(block, lines, inBlock, raw);
     const int from = block.position() + start;
-    const bool lastLineOfParagraph = inBlock >= block.layout()->lineCount() - 1;
+    const bool lastLineOfParagraph = inBlock >= lines.count() - 1;
     QString text;
     text.reserve(std::min(len + 1, maxChars));
     text.append(QStringView(raw).mid(from, std::min(len, maxChars)));
@@ -225,33 +225,24 @@ QString Engine::getLine(int line, int maxChars) const {
     return text.left(maxChars);
 }
 
-namespace {
-// The line of `layout` holding `position` (relative to its paragraph); its last line past the end.
-int lineIn(const QTextLayout* layout, int position) {
-    if (!layout || layout->lineCount() == 0) return 0;
-    const QTextLine line = layout->lineForTextPosition(position);
-    return line.isValid() ? line.lineNumber() : layout->lineCount() - 1;
-}
-}  // namespace
-
 bool Engine::Private::sameLine(int a, int b) const {
     const QTextBlock block = doc->findBlock(a);
     if (!block.contains(b)) return false;
-    const QTextLayout* lines = layout->linesOf(block);
-    return lineIn(lines, a - block.position()) == lineIn(lines, b - block.position());
+    const ParagraphLines lines = layout->linesOf(block);
+    return lines.lineNumberOf(a - block.position()) == lines.lineNumberOf(b - block.position());
 }
 
 int Engine::Private::neighbourLineStart(int position, int step) const {
     const QTextBlock block = doc->findBlock(position);
-    const QTextLayout* lines = layout->linesOf(block);
-    const int line = lineIn(lines, position - block.position()) + step;
-    if (lines && line >= 0 && line < lines->lineCount()) return block.position() + lines->lineAt(line).textStart();
+    const ParagraphLines lines = layout->linesOf(block);
+    const int line = lines.lineNumberOf(position - block.position()) + step;
+    if (line >= 0 && line < lines.count()) return block.position() + lines.at(line).textStart();
     if (step < 0) {
         const QTextBlock above = block.previous();
         if (!above.isValid()) return -1;
-        const QTextLayout* aboveLines = layout->linesOf(above);
-        const int count = aboveLines ? aboveLines->lineCount() : 0;
-        return above.position() + (count > 0 ? aboveLines->lineAt(count - 1).textStart() : 0);
+        const ParagraphLines aboveLines = layout->linesOf(above);
+        const int count = aboveLines.count();
+        return above.position() + (count > 0 ? aboveLines.at(count - 1).textStart() : 0);
     }
     const QTextBlock below = block.next();
     return below.isValid() ? below.position() : -1;

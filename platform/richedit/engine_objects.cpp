@@ -45,11 +45,7 @@ Qt::CursorShape handleCursor(int handle) {
     }
 }
 
-QTextCharFormat formatAt(const QTextDocument* doc, int cp) {
-    QTextCursor c(const_cast<QTextDocument*>(doc));
-    c.setPosition(cp + 1);
-    return c.charFormat();
-}
+QTextCharFormat formatAt(const QTextDocument* doc, int cp) { return charFormatBefore(*doc, cp + 1); }
 
 }  // namespace
 
@@ -102,17 +98,13 @@ QRectF Engine::Private::objectRect(int cp) const {
     if (!q->getObject(cp, picture)) return {};
     syncHiddenWidth();
     const QTextBlock block = doc->findBlock(cp);
-    const QTextLayout* layout = this->layout->placedLayout(block);
-    if (!layout) return {};
     const int rel = cp - block.position();
-    const QTextLine line = layout->lineForTextPosition(rel);
+    const ParagraphLine line = layout->placedLines(block).forPosition(rel);
     if (!line.isValid()) return {};
     const QTextImageFormat format = formatAt(doc, cp).toImageFormat();
-    const qreal x = line.cursorToX(rel);
-    const QPointF origin = layout->position();
     // Pictures stand on the baseline.
-    const qreal bottom = origin.y() + line.y() + line.ascent();
-    return {origin.x() + x, bottom - format.height(), format.width(), format.height()};
+    const qreal bottom = line.top() + line.ascent();
+    return {line.cursorToX(rel), bottom - format.height(), format.width(), format.height()};
 }
 
 int Engine::Private::selectedObject() const {

@@ -91,7 +91,7 @@ void Engine::paintEvent(QPaintEvent* event) {
     d->doc->documentLayout()->draw(&painter, ctx);
     d->numbers.update(*d->doc, d->contentRevision, d->numbersChangedFrom, d->doc->findBlock(last).blockNumber());
     d->numbersChangedFrom = std::numeric_limits<int>::max();
-    drawParagraphLabels(painter, *d->doc, d->numbers, clip, &d->layoutDevice, ctx.palette);
+    d->layout->drawLabels(&painter, d->numbers, clip, &d->layoutDevice, ctx.palette);
     drawPageBreaks(painter, *d->doc, clip, ctx.palette.color(QPalette::Text));
     d->paintObjectFrame(painter);
     d->paintPreedit(painter);

@@ -31,9 +31,10 @@ Fragment Fragment::capture(const QTextDocument& document, int from, int to, Cont
             br.format = block.charFormat();
             f.runs_.push_back(std::move(br));
         }
-        if (content == Content::ParagraphFormatsOnly) continue;
+        if (content == Content::ParagraphFormatsOnly || from == to) continue;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
+            if (frag.position() >= to) break;  // in order: none further on is in the range
             const int a = std::max(from, frag.position());
             const int b = std::min(to, frag.position() + frag.length());
             if (a >= b) continue;

@@ -3,7 +3,6 @@
 #include "platform/richtext/records.h"
 #include "platform/richtext/textformat.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -155,24 +154,10 @@ int ParagraphNumbers::at(const QTextBlock& block) const {
     return (i >= 0 && i < int(numbers_.size())) ? numbers_[std::size_t(i)] : 0;
 }
 
-void drawParagraphLabels(QPainter& painter, const QTextDocument& document, const ParagraphNumbers& numbers,
-                         const QRectF& clip, const QPaintDevice* layoutDevice, const QPalette& palette) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    int top = layout->hitTest(clip.topLeft(), Qt::FuzzyHit);
-    if (top < 0) top = 0;
-    for (QTextBlock block = document.findBlock(top); block.isValid(); block = block.next()) {
-        if (layout->blockBoundingRect(block).top() > clip.bottom()) break;
-        drawParagraphLabel(painter, block, numbers, layoutDevice, palette);
-    }
-}
-
 void drawParagraphLabel(QPainter& painter, const QTextBlock& block, const ParagraphNumbers& numbers,
-                        const QPaintDevice* layoutDevice, const QPalette& palette) {
+                        const QPaintDevice* layoutDevice, const QPalette& palette, QPointF firstBaseline) {
     const ListParagraph p = listParagraphOf(block.blockFormat());
     if (p.numbering == PFN_NONE) return;
-    const QTextLayout* textLayout = block.layout();
-    if (!textLayout || textLayout->lineCount() == 0) return;
-    const QTextLine line = textLayout->lineAt(0);
     const QString label = numberingLabel(p.numbering, p.style, numbers.at(block), p.start);
 
     QTextCharFormat cf = block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
@@ -191,9 +176,8 @@ void drawParagraphLabel(QPainter& painter, const QTextBlock& block, const Paragr
     const QBrush fg = cf.foreground();
     painter.save();
     painter.setPen(fg.style() != Qt::NoBrush ? fg.color() : palette.color(QPalette::Text));
-    const qreal x = textLayout->position().x() + p.startIndent / kTwipsPerLayoutPixel;
-    const qreal baseline = textLayout->position().y() + line.y() + line.ascent();
-    labelLayout.draw(&painter, QPointF(x, baseline - labelLine.ascent()));
+    const qreal x = firstBaseline.x() + p.startIndent / kTwipsPerLayoutPixel;
+    labelLayout.draw(&painter, QPointF(x, firstBaseline.y() - labelLine.ascent()));
     painter.restore();
 }
 

@@ -91,13 +91,10 @@ private:
     ListCounter counter_;                   // after the last paragraph counted
 };
 
-// Draws the labels of the numbered paragraphs of `document` that meet `clip` (layout units), with
-// numbers from `numbers` (updated for `document`), fonts resolved for `layoutDevice` and automatic
-// colours from `palette`.
-void drawParagraphLabels(QPainter& painter, const QTextDocument& document, const ParagraphNumbers& numbers,
-                         const QRectF& clip, const QPaintDevice* layoutDevice, const QPalette& palette);
-// Draws the label of one paragraph (nothing when it is not numbered), as above.
+// Draws the label of a paragraph (nothing when it is not numbered) whose layout's left edge and first
+// baseline meet at `firstBaseline` (layout units), with its number from `numbers` (updated for its
+// document), its font resolved for `layoutDevice` and an automatic colour from `palette`.
 void drawParagraphLabel(QPainter& painter, const QTextBlock& block, const ParagraphNumbers& numbers,
-                        const QPaintDevice* layoutDevice, const QPalette& palette);
+                        const QPaintDevice* layoutDevice, const QPalette& palette, QPointF firstBaseline);
 
 }  // namespace richedit

@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -328,6 +329,25 @@ CHARFORMAT2 charFormatFrom(const QTextCharFormat& f, const CHARFORMAT2& fallback
     cf.yOffset = intProp(f, PropYOffset);
     cf.lcid = std::uint32_t(intProp(f, PropLcid));
     return cf;
+}
+
+QTextCharFormat charFormatBefore(const QTextDocument& document, int position) {
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid()) return {};
+    const int at = (position == block.position() && block.length() > 1) ? position : position - 1;
+    // The paragraph mark before a paragraph carries the paragraph's own character format.
+    QTextCharFormat format = block.charFormat();
+    int start = block.position();
+    for (auto it = block.begin(); at >= start && !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (at < start + fragment.length()) {
+            format = fragment.charFormat();
+            break;
+        }
+        start += fragment.length();
+    }
+    format.clearProperty(QTextFormat::ObjectIndex);
+    return format;
 }
 
 void intersectCharFormat(CHARFORMAT2& acc, const CHARFORMAT2& n) {

@@ -76,6 +76,11 @@ void applyCharFormat(const CHARFORMAT2& cf, QTextCharFormat& format);
 // `fallback` supplies face and size where `format` has none (the document's default font).
 CHARFORMAT2 charFormatFrom(const QTextCharFormat& format, const CHARFORMAT2& fallback);
 
+// The format of the character before `position` (after it at the start of a paragraph that has text),
+// as QTextCursor::charFormat() gives it. Found without placing a cursor: Qt measures where a placed
+// cursor stands on its paragraph's own layout, which for a long paragraph analyses all of its text.
+QTextCharFormat charFormatBefore(const QTextDocument& document, int position);
+
 // Clears the mask bits of `acc` whose fields differ in `next`: how a mixed selection is reported.
 void intersectCharFormat(CHARFORMAT2& acc, const CHARFORMAT2& next);
 

@@ -1,5 +1,7 @@
 #include "platform/textlayout/paragraphlayout.h"
+#include "platform/textlayout/segmentedlines.h"
 
+#include "platform/richtext/numbering.h"
 #include "platform/richtext/paragraphchange.h"
 #include "platform/richtext/pictureobject.h"
 #include "platform/richtext/textformat.h"
@@ -26,19 +28,6 @@ constexpr int kKeepShapingFrom = 4096;      // characters
 
 bool wraps(const QTextDocument& document) { return document.defaultTextOption().wrapMode() != QTextOption::NoWrap; }
 
-// Advance to the next line and where the line's own box sits inside it, for the paragraph's
-// line spacing.
-std::pair<qreal, qreal> lineAdvance(const QTextBlockFormat& format, qreal height) {
-    const qreal value = format.lineHeight();
-    switch (format.lineHeightType()) {
-    case QTextBlockFormat::ProportionalHeight: return {height * value / 100.0, 0};
-    case QTextBlockFormat::FixedHeight: return {value, value - height};
-    case QTextBlockFormat::MinimumHeight: return {std::max(height, value), std::max<qreal>(0, value - height)};
-    case QTextBlockFormat::LineDistanceHeight: return {height + value, 0};
-    default: return {height, 0};
-    }
-}
-
 }  // namespace
 
 ParagraphLayout::ParagraphLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
@@ -63,58 +52,75 @@ void ParagraphLayout::measure(const QTextBlock& block) const {
     // Measured in a layout of its own that goes at once: a paragraph keeps its lines only once it is
     // shown or asked about (ensureLines), so a long document holds a measure per paragraph, not lines.
     // A long paragraph keeps them at once: shaping it twice would cost more than its lines.
-    if (block.length() > kKeepShapingFrom) return index_.set(block.blockNumber(), fillLines(block, block.layout()));
+    if (block.length() > kKeepShapingFrom) {
+        const QString text = block.text();
+        // An object is sized by the document's layout, which only the paragraph's own layout asks.
+        if (!text.contains(QChar::ObjectReplacementCharacter)) return measureSegmented(block, text);
+        SegmentedLines::detach(block);
+        return index_.set(block.blockNumber(), fillLines(block, block.layout()));
+    }
+    SegmentedLines::detach(block);
     QTextBlock(block).clearLayout();
     OneLineFormat* one = oneLineFormat(block);
-    if (one && one->lineHeight > 0) return index_.set(block.blockNumber(), measureOf(block.blockFormat(), {one->lineHeight}, textWidth()));
+    if (one && one->lineHeight > 0) {
+        const QTextBlockFormat format = block.blockFormat();
+        return index_.set(block.blockNumber(), measureOf(format, setterFor(format).advance(one->lineHeight).first, 1, textWidth()));
+    }
     QTextLayout measuring(block);
     index_.set(block.blockNumber(), fillLines(block, &measuring));
     if (one && measuring.lineCount() == 1) one->lineHeight = measuring.lineAt(0).height();
 }
 
+void ParagraphLayout::measureSegmented(const QTextBlock& block, const QString& text) const {
+    const QTextBlockFormat format = block.blockFormat();
+    SegmentedLines* lines = SegmentedLines::attach(block);
+    lines->layOut(block, text, setterFor(format), optionFor(format), paintDevice(), generation_);
+    index_.set(block.blockNumber(), measureOf(format, lines->height(), lines->lineCount(), lines->widest()));
+}
+
 void ParagraphLayout::ensureLines(const QTextBlock& block) const {
+    if (isTableRow(block.blockFormat()) || SegmentedLines::of(block)) return;  // laid out with their lines
     QTextLayout* layout = block.layout();
-    if (layout->lineCount() == 0 && !isTableRow(block.blockFormat())) fillLines(block, layout);
+    if (layout->lineCount() == 0) fillLines(block, layout);
+}
+
+ParagraphLines ParagraphLayout::lines(const QTextBlock& block) const {
+    if (const SegmentedLines* segments = SegmentedLines::of(block)) return ParagraphLines(segments);
+    return ParagraphLines(block.layout());
+}
+
+QTextOption ParagraphLayout::optionFor(const QTextBlockFormat& format) const {
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(format.alignment());
+    if (format.hasProperty(QTextFormat::TabPositions)) option.setTabs(format.tabPositions());
+    return option;
+}
+
+LineSetter ParagraphLayout::setterFor(const QTextBlockFormat& format) const {
+    return {format, std::max<qreal>(1, textWidth() - format.leftMargin() - format.rightMargin())};
 }
 
 ParagraphIndex::Measure ParagraphLayout::fillLines(const QTextBlock& block, QTextLayout* layout) const {
     const QTextBlockFormat format = block.blockFormat();
-    const QTextDocument& doc = *document();
-    QTextOption option = doc.defaultTextOption();
-    option.setAlignment(format.alignment());
-    if (format.hasProperty(QTextFormat::TabPositions)) option.setTabs(format.tabPositions());
-    layout->setTextOption(option);
+    layout->setTextOption(optionFor(format));
     // A drawn layout throws its shaping away unless asked to keep it; a long paragraph would then
     // be shaped anew for every page and every paint.
     layout->setCacheEnabled(block.length() > kKeepShapingFrom);
-
-    const qreal available = std::max<qreal>(1, textWidth() - format.leftMargin() - format.rightMargin());
+    const LineSetter setter = setterFor(format);
     qreal y = 0;
     qreal widest = 0;
-    QList<qreal> heights;
     layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        const qreal indent = heights.isEmpty() ? format.textIndent() : 0;
-        line.setLeadingIncluded(true);
-        line.setLineWidth(std::max<qreal>(1, available - indent));
-        const auto [advance, shift] = lineAdvance(format, line.height());
-        line.setPosition(QPointF(format.leftMargin() + indent, y + shift));
-        y += advance;
-        widest = std::max(widest, format.leftMargin() + indent + line.naturalTextWidth());
-        heights.append(line.height());
-    }
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine())
+        y += setter.set(line, line.lineNumber() == 0, y, widest);
     layout->endLayout();
-    return measureOf(format, heights, widest);
+    return measureOf(format, y, layout->lineCount(), widest);
 }
 
-ParagraphIndex::Measure ParagraphLayout::measureOf(const QTextBlockFormat& format, const QList<qreal>& lineHeights,
-                                                   qreal widest) const {
-    qreal y = 0;
-    for (qreal height : lineHeights) y += lineAdvance(format, height).first;
+ParagraphIndex::Measure ParagraphLayout::measureOf(const QTextBlockFormat& format, qreal advance, int lines, qreal widest) {
     ParagraphIndex::Measure measure;
-    measure.height = float(format.topMargin() + y + format.bottomMargin());
+    measure.height = float(format.topMargin() + advance + format.bottomMargin());
     measure.width = float(widest + format.rightMargin());
-    measure.lines = std::max<int>(1, int(lineHeights.size()));
+    measure.lines = std::max(1, lines);
     return measure;
 }
 
@@ -188,22 +194,23 @@ void ParagraphLayout::place(const QTextBlock& block) const {
     ensurePlaceable(block);
     const qreal top = index_.top(block.blockNumber()) + block.blockFormat().topMargin();
     ensureLines(block);
+    if (const SegmentedLines* segments = SegmentedLines::of(block)) return segments->place(QPointF(0, top));
     QTextLayout* layout = block.layout();
     if (layout->position() != QPointF(0, top)) layout->setPosition(QPointF(0, top));
 }
 
-const QTextLayout* ParagraphLayout::placedLayout(const QTextBlock& block) const {
-    if (!block.isValid()) return nullptr;
+ParagraphLines ParagraphLayout::placedLines(const QTextBlock& block) const {
+    if (!block.isValid()) return {};
     place(block);
-    return block.layout();
+    return lines(block);
 }
 
-const QTextLayout* ParagraphLayout::linesOf(const QTextBlock& block) const {
-    if (!block.isValid()) return nullptr;
+ParagraphLines ParagraphLayout::linesOf(const QTextBlock& block) const {
+    if (!block.isValid()) return {};
     keepInStep();
     if (!index_.at(block.blockNumber()).laidOut) layOut(block);
     ensureLines(block);
-    return block.layout();
+    return lines(block);
 }
 
 // ---- background -----------------------------------------------------------------------------------
@@ -251,9 +258,10 @@ double ParagraphLayout::estimatedRemainingHeight() const {
 
 // ---- changes ------------------------------------------------------------------------------------
 
-void ParagraphLayout::documentChanged(int from, int, int charsAdded) {
+void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     const ParagraphChange change = changedParagraphs(*document(), from, charsAdded, index_.size());
-    if (change.first == 0 && change.now == document()->blockCount()) return relayout();
+    const bool withinOne = change.before == 1 && change.now == 1;
+    if (change.first == 0 && change.now == document()->blockCount() && !withinOne) return relayout();
     widestAnywhere_ = -1;  // the change may have brought new formats
     ++pendingChanges_;
     changedFirst_ = change.first;
@@ -263,7 +271,13 @@ void ParagraphLayout::documentChanged(int from, int, int charsAdded) {
         heightBefore_ = index_.at(i).laidOut ? heightBefore_ + index_.at(i).height : -1;
     index_.replace(change.first, change.before, change.now);
     QTextBlock block = document()->findBlockByNumber(change.first);
-    for (int i = 0; i < change.now && block.isValid(); ++i, block = block.next()) block.clearLayout();
+    // A long paragraph edited within lays out again only what the edit changed.
+    SegmentedLines* segments = withinOne ? SegmentedLines::of(block) : nullptr;
+    if (segments) segments->edited(from - block.position(), charsRemoved, charsAdded);
+    for (int i = 0; i < change.now && block.isValid(); ++i, block = block.next()) {
+        if (!segments) SegmentedLines::detach(block);
+        block.clearLayout();
+    }
     scheduleBackground();
     emit documentSizeChanged(documentSize());
 }
@@ -304,38 +318,37 @@ int ParagraphLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy)
     ensureUntilY(point.y());
     int n = index_.paragraphAtY(point.y());
     QTextBlock block = document()->findBlockByNumber(n);
-    const QTextLayout* layout = placedLayout(block);
+    ParagraphLines lines = placedLines(block);
     // Laid out at last, an estimated paragraph may end above the point: the point is further on.
     while (point.y() >= index_.top(n) + index_.at(n).height && block.next().isValid() && n + 1 < index_.firstUnknown()) {
         block = block.next();
-        layout = placedLayout(block);
+        lines = placedLines(block);
         ++n;
     }
-    if (!layout || layout->lineCount() == 0) return accuracy == Qt::ExactHit ? -1 : block.position();
-    const qreal y = point.y() - layout->position().y();
-    const qreal x = point.x() - layout->position().x();
-    if (isTableRow(block.blockFormat())) return hitTestRow(block, layout, QPointF(x, y), accuracy);
-    int chosen = 0;
-    for (int i = 1; i < layout->lineCount() && layout->lineAt(i).y() <= y; ++i) chosen = i;
-    const QTextLine line = layout->lineAt(chosen);
+    if (lines.count() == 0) return accuracy == Qt::ExactHit ? -1 : block.position();
+    if (isTableRow(block.blockFormat())) {
+        const QTextLayout* row = lines.whole();
+        return hitTestRow(block, row, point - row->position(), accuracy);
+    }
+    const ParagraphLine line = lines.atY(point.y());
     if (accuracy == Qt::ExactHit) {
         const QRectF box = line.naturalTextRect();
-        if (y < line.y() || y >= line.y() + line.height() || x < box.left() || x > box.right()) return -1;
+        if (point.y() < line.top() || point.y() >= line.top() + line.height() || point.x() < box.left() || point.x() > box.right())
+            return -1;
     }
-    return block.position() + line.xToCursor(x);
+    return block.position() + line.xToCursor(point.x());
 }
 
 QRectF ParagraphLayout::caretRect(const QTextBlock& block, int position) const {
-    const QTextLayout* layout = placedLayout(block);
-    if (!layout) return {};
-    if (layout->lineCount() == 0) {
+    if (!block.isValid()) return {};
+    const ParagraphLines lines = placedLines(block);
+    if (lines.count() == 0) {
         const QRectF blockRect = blockBoundingRect(block);
         return {blockRect.x(), blockRect.y(), 1, QFontMetricsF(document()->defaultFont(), paintDevice()).height()};
     }
-    QTextLine line = layout->lineForTextPosition(position);
-    if (!line.isValid()) line = layout->lineAt(layout->lineCount() - 1);
-    if (isTableRow(block.blockFormat())) return rowCaretRect(block, line, position).translated(layout->position());
-    return {layout->position().x() + line.cursorToX(position), layout->position().y() + line.y(), 1, line.height()};
+    const ParagraphLine line = lines.forPosition(position);
+    if (isTableRow(block.blockFormat())) return rowCaretRect(block, line.textLine(), position).translated(line.origin());
+    return {line.cursorToX(position), line.top(), 1, line.height()};
 }
 
 // ---- display lines ----------------------------------------------------------------------------
@@ -349,13 +362,7 @@ int ParagraphLayout::lineOfPosition(int position) const {
     const QTextBlock block = document()->findBlock(position);
     if (!block.isValid()) return -1;
     ensureThrough(block.blockNumber());
-    const QTextLayout* layout = placedLayout(block);
-    int inBlock = 0;
-    if (layout->lineCount() > 0) {
-        const QTextLine line = layout->lineForTextPosition(position - block.position());
-        inBlock = line.isValid() ? line.lineNumber() : layout->lineCount() - 1;
-    }
-    return index_.linesBefore(block.blockNumber()) + inBlock;
+    return index_.linesBefore(block.blockNumber()) + linesOf(block).lineNumberOf(position - block.position());
 }
 
 QTextBlock ParagraphLayout::blockOfLine(int line, int& lineInBlock) const {
@@ -381,7 +388,7 @@ void ParagraphLayout::draw(QPainter* painter, const PaintContext& context) {
         if (n < index_.firstUnknown() && index_.top(n) > clip.bottom()) break;
         place(block);  // may measure it first
         if (index_.top(n) > clip.bottom()) break;
-        QTextLayout* layout = block.layout();
+        const ParagraphLines lines = this->lines(block);
         const int start = block.position();
         const int length = block.length();  // with the paragraph break
         QList<QTextLayout::FormatRange> ranges;
@@ -395,15 +402,15 @@ void ParagraphLayout::draw(QPainter* painter, const PaintContext& context) {
                 && selection.format.hasProperty(QTextFormat::BackgroundBrush))
                 breaks.append(selection.format.background());
         }
-        layout->draw(painter, QPointF(0, 0), ranges, clip);
-        if (isTableRow(block.blockFormat())) drawRowBorders(painter, block, layout);
-        if (!breaks.isEmpty() && layout->lineCount() > 0) {
-            const QTextLine line = layout->lineAt(layout->lineCount() - 1);
-            const QRectF box = line.naturalTextRect().translated(layout->position());
+        lines.draw(painter, ranges, clip);
+        if (isTableRow(block.blockFormat())) drawRowBorders(painter, block, lines.whole());
+        if (!breaks.isEmpty() && lines.count() > 0) {
+            const ParagraphLine line = lines.at(lines.count() - 1);
+            const QRectF box = line.naturalTextRect();
             for (const QBrush& brush : breaks) painter->fillRect(QRectF(box.right(), box.top(), kSelectedBreakWidth, line.height()), brush);
         }
         if (context.cursorPosition >= start && context.cursorPosition < start + length)
-            layout->drawCursor(painter, QPointF(0, 0), context.cursorPosition - start, 1);
+            lines.drawCursor(painter, context.cursorPosition - start);
     }
     painter->restore();
 }
@@ -416,16 +423,15 @@ namespace {
 // A line holding an object is drawn whole (its objects need the document's layout). `text` and
 // `formats` are the paragraph's, the formats in order.
 void drawLineByWords(QPainter* painter, const QString& text, const QList<QTextLayout::FormatRange>& formats,
-                     const QTextLayout& layout, const QTextLine& line, QPaintDevice* device) {
+                     const ParagraphLine& line, QPaintDevice* device) {
     const int end = line.textStart() + line.textLength();
     if (QStringView(text).mid(line.textStart(), line.textLength()).contains(QChar::ObjectReplacementCharacter)) {
-        line.draw(painter, layout.position());
+        line.draw(painter);
         return;
     }
     // The first format that reaches into the line; the formats do not overlap, so their ends are in order too.
     auto first = std::lower_bound(formats.begin(), formats.end(), line.textStart(),
                                   [](const QTextLayout::FormatRange& f, int at) { return f.start + f.length <= at; });
-    const QPointF origin = layout.position();
     for (int i = line.textStart(); i < end;) {
         if (text.at(i).isSpace()) {
             ++i;
@@ -433,7 +439,7 @@ void drawLineByWords(QPainter* painter, const QString& text, const QList<QTextLa
         }
         int j = i;
         while (j < end && !text.at(j).isSpace()) ++j;
-        QTextLayout word(text.mid(i, j - i), layout.font(), device);
+        QTextLayout word(text.mid(i, j - i), line.layout().font(), device);
         QList<QTextLayout::FormatRange> own;
         while (first != formats.end() && first->start + first->length <= i) ++first;
         for (auto f = first; f != formats.end() && f->start < j; ++f) {
@@ -446,7 +452,7 @@ void drawLineByWords(QPainter* painter, const QString& text, const QList<QTextLa
         if (wordLine.isValid()) wordLine.setNumColumns(j - i);
         word.endLayout();
         if (wordLine.isValid())
-            word.draw(painter, QPointF(origin.x() + line.cursorToX(i), origin.y() + line.y() + line.ascent() - wordLine.ascent()));
+            word.draw(painter, QPointF(line.cursorToX(i), line.top() + line.ascent() - wordLine.ascent()));
         i = j;
     }
 }
@@ -459,34 +465,50 @@ void ParagraphLayout::drawLines(QPainter* painter, const QPalette& palette, int 
     painter->save();
     painter->setPen(palette.color(QPalette::Text));
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        const QTextLayout* layout = placedLayout(block);
-        if (!layout) continue;
+        const ParagraphLines lines = placedLines(block);
         if (isTableRow(block.blockFormat())) {
-            layout->draw(painter, QPointF(0, 0));
-            drawRowBorders(painter, block, layout);
+            lines.whole()->draw(painter, QPointF(0, 0));
+            drawRowBorders(painter, block, lines.whole());
             continue;
         }
-        const bool justified = layout->textOption().alignment() & Qt::AlignJustify;
+        const bool justified = block.blockFormat().alignment() & Qt::AlignJustify;
         QString text;
         QList<QTextLayout::FormatRange> formats;
         if (byWords && justified) {
             text = block.text();
             formats = block.textFormats();
         }
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
+        for (int i = lines.lineNumberOf(std::max(0, from - block.position())); i < lines.count(); ++i) {
+            const ParagraphLine line = lines.at(i);
             const int start = block.position() + line.textStart();
             if (start < from) continue;
             if (start >= to) break;
             // The last line and a line ended by a forced break are not stretched: they replay as drawn.
             const int lineEnd = line.textStart() + line.textLength();
-            const bool stretched = byWords && justified && i + 1 < layout->lineCount() &&
+            const bool stretched = byWords && justified && i + 1 < lines.count() &&
                                    !(lineEnd > 0 && text.at(lineEnd - 1) == QChar::LineSeparator);
-            if (stretched) drawLineByWords(painter, text, formats, *layout, line, paintDevice());
-            else line.draw(painter, layout->position());
+            if (stretched) drawLineByWords(painter, text, formats, line, paintDevice());
+            else line.draw(painter);
         }
     }
     painter->restore();
+}
+
+void ParagraphLayout::drawLabels(QPainter* painter, const ParagraphNumbers& numbers, const QRectF& clip,
+                                 const QPaintDevice* layoutDevice, const QPalette& palette) const {
+    const int top = std::max(0, hitTest(clip.topLeft(), Qt::FuzzyHit));
+    for (QTextBlock block = document()->findBlock(top); block.isValid(); block = block.next()) {
+        if (blockBoundingRect(block).top() > clip.bottom()) break;
+        drawLabel(painter, block, numbers, layoutDevice, palette);
+    }
+}
+
+void ParagraphLayout::drawLabel(QPainter* painter, const QTextBlock& block, const ParagraphNumbers& numbers,
+                                const QPaintDevice* layoutDevice, const QPalette& palette) const {
+    const ParagraphLines lines = placedLines(block);
+    if (lines.count() == 0) return;
+    const ParagraphLine first = lines.at(0);
+    drawParagraphLabel(*painter, block, numbers, layoutDevice, palette, QPointF(first.origin().x(), first.top() + first.ascent()));
 }
 
 }  // namespace richedit

@@ -8,6 +8,7 @@
 // document's text width unless its default text option says no wrapping.
 
 #include "platform/textlayout/paragraphindex.h"
+#include "platform/textlayout/paragraphlines.h"
 #include "platform/textlayout/tablerow.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -21,6 +22,9 @@
 class QTextLayout;
 
 namespace richedit {
+
+class ParagraphNumbers;
+struct LineSetter;
 
 class ParagraphLayout : public QAbstractTextDocumentLayout {
     Q_OBJECT
@@ -72,12 +76,12 @@ public:
     // Lays out the paragraphs from `above` layout units above the paragraph to `below` under it, so
     // that distances from it are exact there (after a new width they may be estimated).
     void layOutAround(const QTextBlock& block, qreal above, qreal below) const;
-    // The paragraph's layout with its lines, placed at its top: everything before it is measured
-    // (laid out, or estimated after a relayout that kept estimates).
-    const QTextLayout* placedLayout(const QTextBlock& block) const;
-    // The paragraph's layout with its lines, laying out that paragraph alone if need be (its
-    // position is not meaningful); for questions about its lines only.
-    const QTextLayout* linesOf(const QTextBlock& block) const;
+    // The paragraph's lines, placed at its top: everything before it is measured (laid out, or
+    // estimated after a relayout that kept estimates).
+    ParagraphLines placedLines(const QTextBlock& block) const;
+    // The paragraph's lines, laying out that paragraph alone if need be (their position is not
+    // meaningful); for questions about its lines only.
+    ParagraphLines linesOf(const QTextBlock& block) const;
     // Changes whenever every paragraph has to be laid out again (width, wrapping, fonts).
     int generation() const { return generation_; }
     // True when the paragraph's soft line breaks can only fall inside runs of blanks (U+0020), besides
@@ -89,6 +93,12 @@ public:
     bool changesMovedWhatFollows();
     // Where the caret stands before character `position` of the paragraph (relative to it).
     QRectF caretRect(const QTextBlock& block, int position) const;
+    // The labels of the numbered paragraphs that meet `clip`, or of one paragraph, with numbers from
+    // `numbers`, fonts for `layoutDevice` and automatic colours from `palette`.
+    void drawLabels(QPainter* painter, const ParagraphNumbers& numbers, const QRectF& clip,
+                    const QPaintDevice* layoutDevice, const QPalette& palette) const;
+    void drawLabel(QPainter* painter, const QTextBlock& block, const ParagraphNumbers& numbers,
+                   const QPaintDevice* layoutDevice, const QPalette& palette) const;
 
 signals:
     void completed();  // the background layout has laid out the last paragraph
@@ -101,10 +111,15 @@ private:
     void keepInStep() const;                             // the index has one entry per paragraph
     void layOut(const QTextBlock& block) const;          // measures one paragraph, keeping the view's shift
     void measure(const QTextBlock& block) const;         // measures one paragraph
+    // A long paragraph's lines are held in segments, so that an edit lays out only what it changed.
+    void measureSegmented(const QTextBlock& block, const QString& text) const;
     void ensureLines(const QTextBlock& block) const;     // its own layout holds its lines (it is measured)
+    ParagraphLines lines(const QTextBlock& block) const; // as they are
     ParagraphIndex::Measure fillLines(const QTextBlock& block, QTextLayout* layout) const;
-    // The measure of a paragraph of lines of these heights (its spacing and margins added).
-    ParagraphIndex::Measure measureOf(const QTextBlockFormat& format, const QList<qreal>& lineHeights, qreal widest) const;
+    QTextOption optionFor(const QTextBlockFormat& format) const;
+    LineSetter setterFor(const QTextBlockFormat& format) const;
+    // The measure of a paragraph of `lines` lines that advance by `advance` in all (its margins added).
+    static ParagraphIndex::Measure measureOf(const QTextBlockFormat& format, qreal advance, int lines, qreal widest);
     // ---- one-line paragraphs (paragraphlayout_oneline.cpp)
     struct OneLineFormat {
         static constexpr char16_t kFirst = 0x20, kCount = 0x160;  // Latin letters of Western and Central Europe
