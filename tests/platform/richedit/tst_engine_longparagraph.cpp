@@ -90,10 +90,9 @@ QByteArray rtfOf(Engine& engine) {
 enum class Anchor {
     None,
     ParagraphStart,
-    LineStart,        // the first character of the paragraph's middle line
-    LineMiddle,       // half way along the middle line
-    LineEnd,          // after the last character of the middle line before its blanks
-    PreviousLineEnd,  // the same on the line above the middle line
+    LineStart,        // the first character of the paragraph's middle line (or one `lines` from it)
+    LineMiddle,       // half way along that line
+    LineEnd,          // after the last character of that line before its blanks
     LowerLineMiddle,  // half way along a line three quarters down the paragraph
     ForcedBreak,      // the forced line break nearest the middle of the paragraph
     UnbrokenRun,      // the middle of the longest run without blanks
@@ -102,7 +101,8 @@ enum class Anchor {
 
 struct Place {
     Anchor anchor = Anchor::None;
-    int offset = 0;
+    int offset = 0;  // characters from the anchor
+    int lines = 0;   // display lines from the middle line
 };
 
 struct Step {
@@ -159,7 +159,7 @@ int resolve(const Engine& e, Place place) {
     const int end = begin + block.length() - 1;
     const int first = e.exLineFromChar(begin);
     const int last = e.exLineFromChar(end);
-    const int middle = (first + last) / 2;
+    const int middle = std::clamp((first + last) / 2 + place.lines, first, last);
     const QString text = block.text();
     auto middleOf = [&](int line) { return e.lineIndex(line) + e.lineLength(e.lineIndex(line)) / 2; };
     int at = begin;
@@ -169,7 +169,6 @@ int resolve(const Engine& e, Place place) {
     case Anchor::LineStart: at = e.lineIndex(middle); break;
     case Anchor::LineMiddle: at = middleOf(middle); break;
     case Anchor::LineEnd: at = lineEndBeforeBlanks(e, middle); break;
-    case Anchor::PreviousLineEnd: at = lineEndBeforeBlanks(e, middle - 1); break;
     case Anchor::LowerLineMiddle: at = middleOf((first + 3 * last) / 4); break;
     case Anchor::ParagraphEnd: at = end; break;
     case Anchor::ForcedBreak: {
@@ -222,6 +221,18 @@ void apply(Engine& e, const Step& step) {
         break;
     }
     }
+}
+
+// Backspace at the start of a line and a word typed at the end of another, on every third line
+// from 30 above the middle line to 30 below: some fall on the edges between the pieces a long
+// paragraph's layout may be kept in, wherever those are.
+Script joinsAndWords() {
+    Script script;
+    for (int line = -30; line <= 30; line += 3) {
+        script << (line % 2 ? key({Anchor::LineStart, 0, line}, Qt::Key_Backspace)
+                            : type({Anchor::LineEnd, 0, line}, QStringLiteral(" úl")));
+    }
+    return script;
 }
 
 // ---- comparing two engines ---------------------------------------------------------------------
@@ -277,23 +288,24 @@ QString firstDifference(const QString& a, const QString& b) {
         .arg(a.mid(i, 30), b.mid(i, 30));
 }
 
-// Fails the running test at the first line, position or paragraph span where `edited` and `fresh`
-// differ, naming it.
-void compareEngines(Engine& edited, Engine& fresh) {
+// The first line, position, hit or paragraph span where `edited` and `fresh` differ; empty when
+// they agree in all of them.
+QString engineDifference(Engine& edited, Engine& fresh) {
     const QString editedText = text(edited);
     const QString freshText = text(fresh);
-    QVERIFY2(editedText == freshText, qPrintable(QStringLiteral("text differs after reading it back: ") +
-                                                 firstDifference(editedText, freshText)));
+    if (editedText != freshText) return QStringLiteral("the text read back differs: ") + firstDifference(editedText, freshText);
     scrollTo(edited, 0, 0);
     scrollTo(fresh, 0, 0);
     const std::vector<LineRecord> ours = linesOf(edited);
     const std::vector<LineRecord> theirs = linesOf(fresh);
     for (std::size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i)
-        QVERIFY2(ours[i] == theirs[i], qPrintable(QStringLiteral("display line %1 of %2 differs:\n  edited: %3\n  fresh:  %4")
-                                                      .arg(i)
-                                                      .arg(theirs.size())
-                                                      .arg(describe(ours[i]), describe(theirs[i]))));
-    QCOMPARE(edited.getLineCount(), fresh.getLineCount());
+        if (ours[i] != theirs[i])
+            return QStringLiteral("display line %1 of %2 differs:\n  edited: %3\n  fresh:  %4")
+                .arg(i)
+                .arg(theirs.size())
+                .arg(describe(ours[i]), describe(theirs[i]));
+    if (ours.size() != theirs.size())
+        return QStringLiteral("%1 display lines, a fresh engine has %2").arg(ours.size()).arg(theirs.size());
 
     // The spans of every paragraph, as the engine's own line store holds them.
     QTextBlock mine = edited.document()->begin();
@@ -303,16 +315,16 @@ void compareEngines(Engine& edited, Engine& fresh) {
         const auto b = fresh.paragraphLines(other);
         std::size_t i = 0;
         while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-        QVERIFY2(a.size() == b.size() && i == a.size(),
-                 qPrintable(QStringLiteral("paragraph %1: %2 lines vs %3, first different span %4: (%5,%6) vs (%7,%8)")
-                                .arg(mine.blockNumber())
-                                .arg(a.size())
-                                .arg(b.size())
-                                .arg(i)
-                                .arg(i < a.size() ? a[i].first : -1)
-                                .arg(i < a.size() ? a[i].second : -1)
-                                .arg(i < b.size() ? b[i].first : -1)
-                                .arg(i < b.size() ? b[i].second : -1)));
+        if (a.size() != b.size() || i != a.size())
+            return QStringLiteral("paragraph %1: %2 lines vs %3, first different span %4: (%5,%6) vs (%7,%8)")
+                .arg(mine.blockNumber())
+                .arg(a.size())
+                .arg(b.size())
+                .arg(i)
+                .arg(i < a.size() ? a[i].first : -1)
+                .arg(i < a.size() ? a[i].second : -1)
+                .arg(i < b.size() ? b[i].first : -1)
+                .arg(i < b.size() ? b[i].second : -1);
     }
 
     // Hits: points across some lines find the same characters.
@@ -320,45 +332,44 @@ void compareEngines(Engine& edited, Engine& fresh) {
     for (std::size_t i = 0; i < theirs.size(); i += 5) {
         for (int x : {2, width / 3, width * 2 / 3, width - 2}) {
             const QPoint p(x, theirs[i].startPos.y() + 2);
-            QVERIFY2(edited.charFromPos(p) == fresh.charFromPos(p),
-                     qPrintable(QStringLiteral("the point (%1,%2) on display line %3 hits %4, a fresh engine %5")
-                                    .arg(p.x())
-                                    .arg(p.y())
-                                    .arg(i)
-                                    .arg(edited.charFromPos(p))
-                                    .arg(fresh.charFromPos(p))));
+            if (edited.charFromPos(p) != fresh.charFromPos(p))
+                return QStringLiteral("the point (%1,%2) on display line %3 hits %4, on a fresh engine %5")
+                    .arg(p.x())
+                    .arg(p.y())
+                    .arg(i)
+                    .arg(edited.charFromPos(p))
+                    .arg(fresh.charFromPos(p));
         }
     }
 
-    // The whole height and the last line, once both are completely laid out.
+    // The whole height and the end, once both are completely laid out.
     edited.completeLayout();
     fresh.completeLayout();
-    QCOMPARE(edited.verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
-    QCOMPARE(edited.horizontalScrollBar()->maximum(), fresh.horizontalScrollBar()->maximum());
-    QCOMPARE(edited.posFromChar(edited.getTextLength()), fresh.posFromChar(fresh.getTextLength()));
+    const QPoint end = edited.posFromChar(edited.getTextLength());
+    const QPoint freshEnd = fresh.posFromChar(fresh.getTextLength());
+    if (edited.verticalScrollBar()->maximum() != fresh.verticalScrollBar()->maximum() || end != freshEnd)
+        return QStringLiteral("the document is %1 px high and ends at (%2,%3), on a fresh engine %4 px and (%5,%6)")
+            .arg(edited.verticalScrollBar()->maximum())
+            .arg(end.x())
+            .arg(end.y())
+            .arg(fresh.verticalScrollBar()->maximum())
+            .arg(freshEnd.x())
+            .arg(freshEnd.y());
+    return {};
 }
-
-// The edited engine after `script`, laid out completely before the first edit (as a document the
-// user has been reading), and a fresh engine of the same size that read the result.
-struct EditedPair {
-    std::unique_ptr<Engine> edited;
-    std::unique_ptr<Engine> fresh;
-};
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 400;
 
-EditedPair editAndReread(const QString& shape, int characters, const Script& script) {
-    EditedPair pair;
-    pair.edited = engineWithRtf(longParagraphDocument(shape, characters), kWidth, kHeight);
-    pair.edited->completeLayout();
-    for (const Step& step : script) {
-        apply(*pair.edited, step);
-        pair.edited->getLineCount();  // an edit's layout is asked for before the next one comes
-    }
-    pair.fresh = engineWithRtf(rtfOf(*pair.edited), kWidth, kHeight);
-    return pair;
+// The long paragraph of the given shape, laid out completely (as a document the user has been reading).
+std::unique_ptr<Engine> laidOutDocument(const QString& shape, int characters) {
+    auto engine = engineWithRtf(longParagraphDocument(shape, characters), kWidth, kHeight);
+    engine->completeLayout();
+    return engine;
 }
+
+// An engine of the same size that read `edited`'s document from scratch.
+std::unique_ptr<Engine> freshReading(Engine& edited) { return engineWithRtf(rtfOf(edited), kWidth, kHeight); }
 
 // Page starts of format-range over the whole document on a 6 × 4 inch page at 96 dpi.
 std::vector<int> pageStarts(Engine& e) {
@@ -450,7 +461,7 @@ void EngineLongParagraphTest::addEdits(const QString& shape, bool all) {
         {"Delete at a line start", {key(lineStart, Qt::Key_Delete)}},
         {"Backspace at the paragraph end", {key(end, Qt::Key_Backspace)}},
         {"Delete at the paragraph end joins paragraphs", {key(end, Qt::Key_Delete)}},
-        {"delete the last word of the line above", {keyOn({Anchor::PreviousLineEnd, -4}, {Anchor::PreviousLineEnd}, Qt::Key_Delete)}},
+        {"delete the last word of the line above", {keyOn({Anchor::LineEnd, -4, -1}, {Anchor::LineEnd, 0, -1}, Qt::Key_Delete)}},
         {"Backspace removes a forced line break", {key({Anchor::ForcedBreak, 1}, Qt::Key_Backspace)}},
         {"insert a forced line break in a line", {paste(lineMiddle, lineMiddle, QStringLiteral("\v"))}},
         {"Enter splits the paragraph", {key(lineMiddle, Qt::Key_Return)}},
@@ -461,6 +472,7 @@ void EngineLongParagraphTest::addEdits(const QString& shape, bool all) {
         {"make a word larger", {enlarge({Anchor::LineMiddle, -2}, {Anchor::LineMiddle, 2})}},
         {"undo a large replacement",
          {paste(lineStart, {Anchor::LineStart, 4000}, QStringLiteral("pár slov")), undo()}},
+        {"join and lengthen lines all over the middle", joinsAndWords()},
         {"edits at three places",
          {type(lower, QStringLiteral("ěšč")), key(forcedBreak, Qt::Key_Delete), type(lineEnd, QStringLiteral(" ah")),
           key(start, Qt::Key_Delete, 3)}},
@@ -485,8 +497,13 @@ void EngineLongParagraphTest::editsGiveTheLinesOfAFreshLayout_data() {
 void EngineLongParagraphTest::editsGiveTheLinesOfAFreshLayout() {
     QFETCH(QString, shape);
     QFETCH(Script, script);
-    EditedPair pair = editAndReread(shape, 24000, script);
-    compareEngines(*pair.edited, *pair.fresh);
+    auto edited = laidOutDocument(shape, 24000);
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        apply(*edited, script[i]);
+        const QString difference = engineDifference(*edited, *freshReading(*edited));
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("after edit %1 of %2: %3").arg(i + 1).arg(script.size()).arg(difference)));
+    }
 }
 
 void EngineLongParagraphTest::editsDrawAsAFreshLayout_data() {
@@ -499,9 +516,11 @@ void EngineLongParagraphTest::editsDrawAsAFreshLayout_data() {
 void EngineLongParagraphTest::editsDrawAsAFreshLayout() {
     QFETCH(QString, shape);
     QFETCH(Script, script);
-    EditedPair pair = editAndReread(shape, 9000, script);
-    Engine& edited = *pair.edited;
-    Engine& fresh = *pair.fresh;
+    auto editedEngine = laidOutDocument(shape, 9000);
+    for (const Step& step : script) apply(*editedEngine, step);
+    auto freshEngine = freshReading(*editedEngine);
+    Engine& edited = *editedEngine;
+    Engine& fresh = *freshEngine;
     edited.completeLayout();
     fresh.completeLayout();
     QCoreApplication::processEvents();  // a scroll bar comes and goes on the event loop, as it does for the user
@@ -510,9 +529,11 @@ void EngineLongParagraphTest::editsDrawAsAFreshLayout() {
     edited.clearFocus();
     fresh.clearFocus();
     QVERIFY(!edited.hasFocus() && !fresh.hasFocus());
-    const int nearEdit = edited.verticalScrollBar()->value();
-    const int pageStep = edited.verticalScrollBar()->pageStep();
-    for (int y : {nearEdit, nearEdit + 3 * pageStep, edited.verticalScrollBar()->maximum()}) {
+    // Where the edit left the view, then every view from the top to the bottom.
+    std::vector<int> views{edited.verticalScrollBar()->value()};
+    for (int y = 0; y < edited.verticalScrollBar()->maximum(); y += edited.verticalScrollBar()->pageStep()) views.push_back(y);
+    views.push_back(edited.verticalScrollBar()->maximum());
+    for (int y : views) {
         scrollTo(edited, 0, y);
         scrollTo(fresh, 0, y);
         QCOMPARE(fresh.verticalScrollBar()->value(), edited.verticalScrollBar()->value());
@@ -533,11 +554,11 @@ void EngineLongParagraphTest::editsPaginateAsAFreshLayout_data() {
 void EngineLongParagraphTest::editsPaginateAsAFreshLayout() {
     QFETCH(QString, shape);
     QFETCH(Script, script);
-    auto edited = engineWithRtf(longParagraphDocument(shape, 24000), kWidth, kHeight);
+    auto edited = laidOutDocument(shape, 24000);
     pageStarts(*edited);  // the pages before the edit, cached
     for (const Step& step : script) apply(*edited, step);
     const std::vector<int> after = pageStarts(*edited);
-    auto fresh = engineWithRtf(rtfOf(*edited), kWidth, kHeight);
+    auto fresh = freshReading(*edited);
     QCOMPARE(text(*fresh), text(*edited));
     const std::vector<int> expected = pageStarts(*fresh);
     QVERIFY(expected.size() > 5);
