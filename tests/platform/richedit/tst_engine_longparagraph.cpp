@@ -252,7 +252,8 @@ QString describe(const LineRecord& r) {
         .arg(r.start)
         .arg(r.length)
         .arg(r.lineOfStart)
-        .arg(point(r.startPos), point(r.middlePos), point(r.endPos), r.text.left(60));
+        .arg(point(r.startPos), point(r.middlePos), point(r.endPos),
+             r.text.size() > 60 ? r.text.left(28) + QStringLiteral(" … ") + r.text.right(28) : r.text);
 }
 
 std::vector<LineRecord> linesOf(const Engine& e) {
@@ -371,6 +372,27 @@ std::unique_ptr<Engine> laidOutDocument(const QString& shape, int characters) {
 // An engine of the same size that read `edited`'s document from scratch.
 std::unique_ptr<Engine> freshReading(Engine& edited) { return engineWithRtf(rtfOf(edited), kWidth, kHeight); }
 
+// A piece of the long paragraph, lines [first, last) of it, as a paragraph of its own: the same
+// text and formats, its first line indented as the piece's lines are.
+std::unique_ptr<Engine> pieceAsParagraph(Engine& e, const std::vector<std::pair<int, int>>& lines, int first, int last) {
+    const int begin = longParagraph(e).position();
+    const int from = begin + lines[first].first;
+    const int to = last < int(lines.size()) ? begin + lines[last].first : begin + longParagraph(e).length() - 1;
+    e.setSel(from + 1, from + 1);
+    PARAFORMAT2 format = e.getParaFormat();
+    e.setSel(from, to);
+    QByteArray rtf;
+    EDITSTREAM out = streamInto(rtf);
+    e.streamOut(SF_RTF | SFF_SELECTION, out);
+    auto piece = engineWithRtf(rtf, kWidth, kHeight);
+    format.dwMask |= PFM_STARTINDENT | PFM_OFFSET | PFM_SPACEBEFORE;
+    format.dxStartIndent += format.dxOffset;
+    format.dxOffset = 0;
+    piece->setSel(0, -1);
+    piece->setParaFormat(format);
+    return piece;
+}
+
 // Page starts of format-range over the whole document on a 6 × 4 inch page at 96 dpi.
 std::vector<int> pageStarts(Engine& e) {
     QImage page(6 * 96, 4 * 96, QImage::Format_RGB32);
@@ -416,6 +438,8 @@ private slots:
     void editsDrawAsAFreshLayout();
     void editsPaginateAsAFreshLayout_data();
     void editsPaginateAsAFreshLayout();
+    void longParagraphLaysOutAsItsPieces_data();
+    void longParagraphLaysOutAsItsPieces();
 
 private:
     static void addEdits(const QString& shape, bool all);
@@ -569,6 +593,76 @@ void EngineLongParagraphTest::editsPaginateAsAFreshLayout() {
                                                          .arg(after[i])
                                                          .arg(expected[i])));
     QCOMPARE(after.size(), expected.size());
+}
+
+void EngineLongParagraphTest::longParagraphLaysOutAsItsPieces_data() {
+    QTest::addColumn<QString>("shape");
+    for (const char* shape : {"left", "justified indented", "exactly", "at least", "multiple"}) QTest::newRow(shape) << shape;
+}
+
+// Breaking lines looks only at the text since the line's start: every piece of the long paragraph
+// that starts after a blank or a forced line break lays out as the same text does on its own, with
+// the same breaks, positions and line pitch. This holds however the engine keeps a long paragraph.
+void EngineLongParagraphTest::longParagraphLaysOutAsItsPieces() {
+    QFETCH(QString, shape);
+    auto e = laidOutDocument(shape, 24000);
+    const QTextBlock block = longParagraph(*e);
+    const auto lines = e->paragraphLines(block);
+    const QString text = block.text();
+    const int begin = block.position();
+    QVERIFY(lines.size() > 200);
+    e->setSel(begin + 1, begin + 1);
+    const bool justified = e->getParaFormat().wAlignment == PFA_JUSTIFY;
+    const int pieceLines = 23;
+    int pieces = 0;
+    for (int first = 1; first < int(lines.size()); first += pieceLines) {
+        // A piece starts where the line before it ended at a blank or a forced line break, not
+        // inside a run without blanks.
+        while (first < int(lines.size()) && !QStringLiteral(" \t\x2028").contains(text[lines[first].first - 1])) ++first;
+        if (first >= int(lines.size())) break;
+        const int last = std::min<int>(first + pieceLines, int(lines.size()));
+        auto piece = pieceAsParagraph(*e, lines, first, last);
+        ++pieces;
+        const QTextBlock pieceBlock = piece->document()->begin();
+        const auto pieceSpans = piece->paragraphLines(pieceBlock);
+        QVERIFY2(int(pieceSpans.size()) >= last - first,
+                 qPrintable(QStringLiteral("lines %1 to %2 lay out in %3 lines on their own").arg(first).arg(last).arg(pieceSpans.size())));
+        const int offset = lines[first].first;
+        const QPoint origin = e->posFromChar(begin + offset);
+        const QPoint pieceOrigin = piece->posFromChar(0);
+        for (int i = first; i < last; ++i) {
+            const auto [start, length] = lines[i];
+            const auto [pieceStart, pieceLength] = pieceSpans[i - first];
+            const QPoint at = e->posFromChar(begin + start) - QPoint(0, origin.y());
+            const QPoint pieceAt = piece->posFromChar(pieceStart) - QPoint(0, pieceOrigin.y());
+            // The line's last character; on a justified piece's own last line, which is not stretched,
+            // its first.
+            const int lastChar = i + 1 == last && justified ? 0 : std::max(0, length - 1);
+            const QPoint end = e->posFromChar(begin + start + lastChar) - QPoint(0, origin.y());
+            const QPoint pieceEnd = piece->posFromChar(pieceStart + lastChar) - QPoint(0, pieceOrigin.y());
+            // Positions are whole pixels counted from the top, so a line's distance from the piece's
+            // first line may round one pixel apart.
+            auto near = [](QPoint a, QPoint b) { return a.x() == b.x() && std::abs(a.y() - b.y()) <= 1; };
+            QVERIFY2(start - offset == pieceStart && length == pieceLength && near(at, pieceAt) && near(end, pieceEnd),
+                     qPrintable(QStringLiteral("display line %1 of the long paragraph (%2, %3) starts at (%4,%5) and ends at "
+                                               "(%6,%7); the same text on its own (%8, %9) at (%10,%11) and (%12,%13): \"%14\"")
+                                    .arg(i)
+                                    .arg(start)
+                                    .arg(length)
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(end.x())
+                                    .arg(end.y())
+                                    .arg(pieceStart + offset)
+                                    .arg(pieceLength)
+                                    .arg(pieceAt.x())
+                                    .arg(pieceAt.y())
+                                    .arg(pieceEnd.x())
+                                    .arg(pieceEnd.y())
+                                    .arg(text.mid(start, length))));
+        }
+    }
+    QVERIFY(pieces * pieceLines > int(lines.size()) * 3 / 4);  // most of the paragraph was compared
 }
 
 QX_REGISTER_TEST(EngineLongParagraphTest)
