@@ -198,8 +198,7 @@ int resolve(const Engine& e, Place place) {
 void typeText(Engine& e, const QString& text) {
     for (QChar c : text) {
         if (c == u'\t') QTest::keyClick(&e, Qt::Key_Tab);
-        else if (c == u' ') QTest::keyClick(&e, Qt::Key_Space, {}, ' ');
-        else QTest::sendKeyEvent(QTest::Click, &e, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        else QTest::sendKeyEvent(QTest::Click, &e, c == u' ' ? Qt::Key_Space : Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 
@@ -363,14 +362,24 @@ constexpr int kWidth = 600;
 constexpr int kHeight = 400;
 
 // The long paragraph of the given shape, laid out completely (as a document the user has been reading).
-std::unique_ptr<Engine> laidOutDocument(const QString& shape, int characters) {
+std::unique_ptr<Engine> laidOutDocument(const QString& shape, int characters, int zoom = 100) {
     auto engine = engineWithRtf(longParagraphDocument(shape, characters), kWidth, kHeight);
+    if (zoom != 100) engine->setZoom(zoom, 100);
     engine->completeLayout();
     return engine;
 }
 
-// An engine of the same size that read `edited`'s document from scratch.
-std::unique_ptr<Engine> freshReading(Engine& edited) { return engineWithRtf(rtfOf(edited), kWidth, kHeight); }
+// An engine of the same size and zoom that read `edited`'s document from scratch.
+std::unique_ptr<Engine> freshReading(Engine& edited) {
+    auto fresh = makeEngine(kWidth, kHeight);
+    int numerator = 0;
+    int denominator = 0;
+    edited.getZoom(numerator, denominator);
+    fresh->setZoom(numerator, denominator);
+    EDITSTREAM in = streamFrom(rtfOf(edited));
+    fresh->streamIn(SF_RTF, in);
+    return fresh;
+}
 
 // A piece of the long paragraph, lines [first, last) of it, as a paragraph of its own: the same
 // text and formats, its first line indented as the piece's lines are.
@@ -442,11 +451,11 @@ private slots:
     void longParagraphLaysOutAsItsPieces();
 
 private:
-    static void addEdits(const QString& shape, bool all);
+    static void addEdits(const QString& shape, bool all, int zoom = 100);
 };
 
 // The edits of one paragraph shape; `all` false: those that move breaks in the most ways.
-void EngineLongParagraphTest::addEdits(const QString& shape, bool all) {
+void EngineLongParagraphTest::addEdits(const QString& shape, bool all, int zoom) {
     const Place start{Anchor::ParagraphStart};
     const Place lineStart{Anchor::LineStart};
     const Place lineMiddle{Anchor::LineMiddle};
@@ -501,27 +510,32 @@ void EngineLongParagraphTest::addEdits(const QString& shape, bool all) {
          {type(lower, QStringLiteral("ěšč")), key(forcedBreak, Qt::Key_Delete), type(lineEnd, QStringLiteral(" ah")),
           key(start, Qt::Key_Delete, 3)}},
     };
+    const QString prefix = zoom == 100 ? shape : QStringLiteral("%1 at %2 %").arg(shape).arg(zoom);
     for (const auto& [name, script] : core)
-        QTest::addRow("%s: %s", qPrintable(shape), name) << shape << script;
+        QTest::addRow("%s: %s", qPrintable(prefix), name) << shape << zoom << script;
     if (!all) return;
     for (const auto& [name, script] : more)
-        QTest::addRow("%s: %s", qPrintable(shape), name) << shape << script;
+        QTest::addRow("%s: %s", qPrintable(prefix), name) << shape << zoom << script;
 }
 
 void EngineLongParagraphTest::editsGiveTheLinesOfAFreshLayout_data() {
     QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("zoom");
     QTest::addColumn<Script>("script");
     addEdits(QStringLiteral("left"), true);
     addEdits(QStringLiteral("justified indented"), true);
-    addEdits(QStringLiteral("exactly"), false);
-    addEdits(QStringLiteral("at least"), false);
-    addEdits(QStringLiteral("multiple"), false);
+    addEdits(QStringLiteral("exactly"), true);
+    addEdits(QStringLiteral("at least"), true);
+    addEdits(QStringLiteral("multiple"), true);
+    addEdits(QStringLiteral("left"), false, 150);
+    addEdits(QStringLiteral("justified indented"), false, 75);
 }
 
 void EngineLongParagraphTest::editsGiveTheLinesOfAFreshLayout() {
     QFETCH(QString, shape);
+    QFETCH(int, zoom);
     QFETCH(Script, script);
-    auto edited = laidOutDocument(shape, 24000);
+    auto edited = laidOutDocument(shape, 24000, zoom);
     for (qsizetype i = 0; i < script.size(); ++i) {
         apply(*edited, script[i]);
         const QString difference = engineDifference(*edited, *freshReading(*edited));
@@ -532,15 +546,18 @@ void EngineLongParagraphTest::editsGiveTheLinesOfAFreshLayout() {
 
 void EngineLongParagraphTest::editsDrawAsAFreshLayout_data() {
     QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("zoom");
     QTest::addColumn<Script>("script");
     addEdits(QStringLiteral("left"), false);
     addEdits(QStringLiteral("justified indented"), false);
+    addEdits(QStringLiteral("justified indented"), false, 150);
 }
 
 void EngineLongParagraphTest::editsDrawAsAFreshLayout() {
     QFETCH(QString, shape);
+    QFETCH(int, zoom);
     QFETCH(Script, script);
-    auto editedEngine = laidOutDocument(shape, 9000);
+    auto editedEngine = laidOutDocument(shape, 9000, zoom);
     for (const Step& step : script) apply(*editedEngine, step);
     auto freshEngine = freshReading(*editedEngine);
     Engine& edited = *editedEngine;
@@ -570,15 +587,17 @@ void EngineLongParagraphTest::editsDrawAsAFreshLayout() {
 
 void EngineLongParagraphTest::editsPaginateAsAFreshLayout_data() {
     QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("zoom");
     QTest::addColumn<Script>("script");
     addEdits(QStringLiteral("left"), false);
-    addEdits(QStringLiteral("multiple"), false);
+    addEdits(QStringLiteral("multiple"), false, 150);
 }
 
 void EngineLongParagraphTest::editsPaginateAsAFreshLayout() {
     QFETCH(QString, shape);
+    QFETCH(int, zoom);
     QFETCH(Script, script);
-    auto edited = laidOutDocument(shape, 24000);
+    auto edited = laidOutDocument(shape, 24000, zoom);
     pageStarts(*edited);  // the pages before the edit, cached
     for (const Step& step : script) apply(*edited, step);
     const std::vector<int> after = pageStarts(*edited);
