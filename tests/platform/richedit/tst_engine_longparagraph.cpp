@@ -1,7 +1,8 @@
 // Editing inside one long paragraph: after any edit, the engine's display lines, positions, drawing
-// and pages are exactly those of an engine that reads the edited document from scratch. The long
-// paragraph mixes the things that move line breaks (format runs, tabs, forced line breaks, a run
-// without blanks longer than a line) under the paragraph formats that change breaking and spacing.
+// and pages are exactly those of an engine that reads the edited document from scratch; and a long
+// paragraph lays out line for line as its pieces do as short paragraphs. The long paragraph mixes
+// the things that move line breaks (format runs, tabs, forced line breaks, a run without blanks
+// longer than a line) under the paragraph formats that change breaking and spacing.
 #include "tests/platform/richedit/engine_fixture.h"
 #include "tests/support/testregistry.h"
 
@@ -494,7 +495,7 @@ void EngineLongParagraphTest::addEdits(const QString& shape, bool all, int zoom)
         {"Delete at a line start", {key(lineStart, Qt::Key_Delete)}},
         {"Backspace at the paragraph end", {key(end, Qt::Key_Backspace)}},
         {"Delete at the paragraph end joins paragraphs", {key(end, Qt::Key_Delete)}},
-        {"delete the last word of the line above", {keyOn({Anchor::LineEnd, -4, -1}, {Anchor::LineEnd, 0, -1}, Qt::Key_Delete)}},
+        {"delete the end of the line above", {keyOn({Anchor::LineEnd, -4, -1}, {Anchor::LineEnd, 0, -1}, Qt::Key_Delete)}},
         {"Backspace removes a forced line break", {key({Anchor::ForcedBreak, 1}, Qt::Key_Backspace)}},
         {"insert a forced line break in a line", {paste(lineMiddle, lineMiddle, QStringLiteral("\v"))}},
         {"Enter splits the paragraph", {key(lineMiddle, Qt::Key_Return)}},
