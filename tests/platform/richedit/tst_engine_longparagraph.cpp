@@ -452,10 +452,17 @@ private slots:
     void longParagraphLaysOutAsItsPieces();
 
 private:
+    static void addEditColumns();
     static void addEdits(const QString& shape, bool all, int zoom = 100);
 };
 
-// The edits of one paragraph shape; `all` false: those that move breaks in the most ways.
+void EngineLongParagraphTest::addEditColumns() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<Script>("script");
+}
+
+// The edits of one paragraph shape at a zoom; `all` false: those that move breaks in the most ways.
 void EngineLongParagraphTest::addEdits(const QString& shape, bool all, int zoom) {
     const Place start{Anchor::ParagraphStart};
     const Place lineStart{Anchor::LineStart};
@@ -520,9 +527,7 @@ void EngineLongParagraphTest::addEdits(const QString& shape, bool all, int zoom)
 }
 
 void EngineLongParagraphTest::editsGiveTheLinesOfAFreshLayout_data() {
-    QTest::addColumn<QString>("shape");
-    QTest::addColumn<int>("zoom");
-    QTest::addColumn<Script>("script");
+    addEditColumns();
     addEdits(QStringLiteral("left"), true);
     addEdits(QStringLiteral("justified indented"), true);
     addEdits(QStringLiteral("exactly"), true);
@@ -546,9 +551,7 @@ void EngineLongParagraphTest::editsGiveTheLinesOfAFreshLayout() {
 }
 
 void EngineLongParagraphTest::editsDrawAsAFreshLayout_data() {
-    QTest::addColumn<QString>("shape");
-    QTest::addColumn<int>("zoom");
-    QTest::addColumn<Script>("script");
+    addEditColumns();
     addEdits(QStringLiteral("left"), false);
     addEdits(QStringLiteral("justified indented"), false);
     addEdits(QStringLiteral("justified indented"), false, 150);
@@ -587,9 +590,7 @@ void EngineLongParagraphTest::editsDrawAsAFreshLayout() {
 }
 
 void EngineLongParagraphTest::editsPaginateAsAFreshLayout_data() {
-    QTest::addColumn<QString>("shape");
-    QTest::addColumn<int>("zoom");
-    QTest::addColumn<Script>("script");
+    addEditColumns();
     addEdits(QStringLiteral("left"), false);
     addEdits(QStringLiteral("multiple"), false, 150);
 }
