@@ -47,6 +47,16 @@ inline richedit::PARAFORMAT2 paraFormat(std::uint32_t mask) {
 
 inline QString text(const richedit::Engine& engine) { return engine.getTextRange(0, -1); }
 
+// `text` as RTF text: ASCII as it is, the rest as \u escapes (signed, as RTF has them).
+inline QByteArray rtfText(const QString& text) {
+    QByteArray out;
+    for (QChar c : text) {
+        if (c.unicode() < 128) out += char(c.unicode());
+        else out += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
+    }
+    return out;
+}
+
 // A stream that hands `data` over in blocks of at most `block` bytes.
 inline richedit::EDITSTREAM streamFrom(const QByteArray& data, int block = 1 << 30) {
     auto offset = std::make_shared<qsizetype>(0);

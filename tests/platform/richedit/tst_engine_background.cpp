@@ -23,15 +23,6 @@ namespace {
 
 const char* const kWords[] = {"příliš", "žluťoučký", "kůň", "úpěl", "ďábelské", "ódy", "Frýdek-Místek", "a", "v", "lese"};
 
-QByteArray rtfText(const QString& text) {
-    QByteArray out;
-    for (QChar c : text) {
-        if (c.unicode() < 128) out += char(c.unicode());
-        else out += "\\u" + QByteArray::number(c.unicode()) + '?';
-    }
-    return out;
-}
-
 QByteArray pngPicture() {
     QImage image(120, 80, QImage::Format_RGB32);
     image.fill(Qt::yellow);
