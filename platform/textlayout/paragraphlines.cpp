@@ -11,8 +11,9 @@ namespace {
 
 using Segment = SegmentedLines::Segment;
 
-ParagraphLine lineOf(const Segment& segment, int inSegment) {
-    return {segment.layout.get(), segment.layout->lineAt(inSegment), segment.start, segment.firstLine + inSegment};
+ParagraphLine lineOf(const SegmentedLines& lines, const Segment& segment, int inSegment) {
+    const bool continues = inSegment + 1 == segment.layout->lineCount() && &segment != &lines.segments().back();
+    return {segment.layout.get(), segment.layout->lineAt(inSegment), segment.start, segment.firstLine + inSegment, continues};
 }
 
 // The last line of `layout` whose top is at or above `y` (document coordinates), else its first.
@@ -24,6 +25,15 @@ int lineAtY(const QTextLayout& layout, qreal y) {
 
 }  // namespace
 
+int ParagraphLine::xToCursor(qreal x) const {
+    const int inLayout = line_.xToCursor(x - origin().x());
+    // Past the end of a line Qt puts the cursor before the blank that ends it, but after it on its
+    // layout's last line, which it takes for the paragraph's.
+    if (continues_ && inLayout == line_.textStart() + line_.textLength())
+        return offset_ + layout_->previousCursorPosition(inLayout);
+    return offset_ + inLayout;
+}
+
 int ParagraphLines::count() const {
     if (whole_) return whole_->lineCount();
     return segments_ ? segments_->lineCount() : 0;
@@ -33,7 +43,7 @@ ParagraphLine ParagraphLines::at(int line) const {
     if (line < 0 || line >= count()) return {};
     if (whole_) return {whole_, whole_->lineAt(line), 0, line};
     const Segment& segment = segments_->segments()[std::size_t(segments_->segmentOfLine(line))];
-    return lineOf(segment, line - segment.firstLine);
+    return lineOf(*segments_, segment, line - segment.firstLine);
 }
 
 ParagraphLine ParagraphLines::forPosition(int position) const {
@@ -44,7 +54,7 @@ ParagraphLine ParagraphLines::forPosition(int position) const {
     }
     const Segment& segment = segments_->segments()[std::size_t(segments_->segmentAt(position))];
     const QTextLine line = segment.layout->lineForTextPosition(position - segment.start);
-    return lineOf(segment, line.isValid() ? line.lineNumber() : segment.layout->lineCount() - 1);
+    return lineOf(*segments_, segment, line.isValid() ? line.lineNumber() : segment.layout->lineCount() - 1);
 }
 
 int ParagraphLines::lineNumberOf(int position) const {
@@ -57,7 +67,7 @@ ParagraphLine ParagraphLines::atY(qreal y) const {
     if (whole_) return at(lineAtY(*whole_, y));
     const auto& segments = segments_->segments();
     const Segment& segment = segments[std::size_t(segments_->segmentAtY(y - segments.front().layout->position().y()))];
-    return lineOf(segment, lineAtY(*segment.layout, y));
+    return lineOf(*segments_, segment, lineAtY(*segment.layout, y));
 }
 
 void ParagraphLines::draw(QPainter* painter, const QList<QTextLayout::FormatRange>& selections, const QRectF& clip) const {
@@ -70,7 +80,7 @@ void ParagraphLines::draw(QPainter* painter, const QList<QTextLayout::FormatRang
         if (origin + segment.top > clip.bottom()) break;
         QList<QTextLayout::FormatRange> own;
         for (const QTextLayout::FormatRange& range : selections) {
-            const int a = std::max(range.start, segment.start), b = std::min(range.start + range.length, segment.end());
+            const int a = std::max(range.start, segment.start), b = std::min(range.start + range.length, segment.end);
             if (a < b) own.append({a - segment.start, b - a, range.format});
         }
         segment.layout->draw(painter, QPointF(0, 0), own, clip);

@@ -13,8 +13,9 @@ class SegmentedLines;
 class ParagraphLine {
 public:
     ParagraphLine() = default;
-    ParagraphLine(const QTextLayout* layout, const QTextLine& line, int offset, int number)
-        : layout_(layout), line_(line), offset_(offset), number_(number) {}
+    // `continues`: the line is its layout's last, but not its paragraph's.
+    ParagraphLine(const QTextLayout* layout, const QTextLine& line, int offset, int number, bool continues = false)
+        : layout_(layout), line_(line), offset_(offset), number_(number), continues_(continues) {}
 
     bool isValid() const { return line_.isValid(); }
     int lineNumber() const { return number_; }  // in the paragraph
@@ -24,7 +25,7 @@ public:
     qreal height() const { return line_.height(); }
     qreal ascent() const { return line_.ascent(); }
     qreal cursorToX(int position) const { return origin().x() + line_.cursorToX(position - offset_); }
-    int xToCursor(qreal x) const { return offset_ + line_.xToCursor(x - origin().x()); }
+    int xToCursor(qreal x) const;
     QRectF naturalTextRect() const { return line_.naturalTextRect().translated(origin()); }
     void draw(QPainter* painter) const { line_.draw(painter, origin()); }
 
@@ -39,6 +40,7 @@ private:
     QTextLine line_;
     int offset_ = 0;
     int number_ = 0;
+    bool continues_ = false;
 };
 
 class ParagraphLines {

@@ -3,6 +3,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace richedit {
@@ -92,11 +93,12 @@ struct SegmentedLines::Context {
         return layout;
     }
 
-    // Makes every line of `layout` (which begins at paragraph position `from`); its height and widest line.
-    std::pair<qreal, qreal> makeLines(QTextLayout& layout, int from) const {
+    // Makes the lines of `layout` (which begins at paragraph position `from`), at most `most`; their
+    // height and widest line.
+    std::pair<qreal, qreal> makeLines(QTextLayout& layout, int from, int most = std::numeric_limits<int>::max()) const {
         qreal y = 0, widest = 0;
         layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.lineCount() < most ? layout.createLine() : QTextLine())
             y += setter.set(line, from == 0 && line.lineNumber() == 0, y, widest);
         layout.endLayout();
         return {y, widest};
@@ -121,37 +123,33 @@ void SegmentedLines::layOutFrom(const Context& c, int from, int firstLine, qreal
         }
         const int lines = probe->lineCount();
         int own = to == length ? lines : lines - 1;
-        for (int i = 0; i < own; ++i) {
-            const QTextLine line = probe->lineAt(i);
-            if (i > 0 && line.textStart() >= kShortest && meets(pos + line.textStart())) {
+        for (int i = 1; i < own; ++i) {
+            const int lineStart = pos + probe->lineAt(i).textStart();
+            if (lineStart - pos >= kShortest && meets(lineStart)) {
                 own = i;
                 break;
             }
-            // Qt stretches every line of a justified segment but a line after a forced break: one ends its segment.
-            const int end = pos + line.textStart() + line.textLength();
-            if (c.justified() && i + 1 < own && c.text[end - 1] == QChar::LineSeparator) {
-                own = i + 1;
-                break;
-            }
         }
-        const int end = own < lines ? pos + probe->lineAt(own).textStart() : length;
         Segment segment;
         segment.start = pos;
         segment.firstLine = firstLine;
         segment.top = top;
-        if (end == to) {
+        if (own == lines) {  // the rest of the paragraph
+            segment.end = length;
             segment.layout = std::move(probe);
             std::tie(segment.height, segment.widest) = probed;
         } else {
-            segment.layout = c.piece(pos, end);
-            // Its last line is not the paragraph's: it is stretched as in the paragraph.
-            if (c.justified() && c.text[end - 1] != QChar::LineSeparator) segment.layout->setFlags(Qt::TextJustificationForced);
-            std::tie(segment.height, segment.widest) = c.makeLines(*segment.layout, pos);
+            // Laid out again with the line after it, which is not made: its last line breaks, and
+            // is justified, as a line in the middle of the paragraph.
+            const QTextLine next = probe->lineAt(own);
+            segment.end = pos + next.textStart();
+            segment.layout = c.piece(pos, segment.end + next.textLength());
+            std::tie(segment.height, segment.widest) = c.makeLines(*segment.layout, pos, own);
         }
         firstLine += segment.layout->lineCount();
         top += segment.height;
+        pos = segment.end;
         out.push_back(std::move(segment));
-        pos = end;
     }
 }
 
@@ -206,13 +204,12 @@ void SegmentedLines::layOut(const QTextBlock& block, const QString& text, const 
     const Context context{block, text, setter, option, device, block.document()->defaultFont()};
     const bool sameSetting = laidOut_ && generation == generation_ && setter.format == format_ &&
                              setter.available == available_ && !segments_.empty();
-    const bool edited = sameSetting && pending_ && pending_->position + pending_->removed <= segments_.back().end() &&
-                        segments_.back().end() + pending_->added - pending_->removed == text.size();
+    const bool edited = sameSetting && pending_ && pending_->position + pending_->removed <= segments_.back().end &&
+                        segments_.back().end + pending_->added - pending_->removed == text.size();
     if (edited)
         update(context, *pending_);
     else
         rebuild(context);
-    if (getenv("QXDBG")) fprintf(stderr, "layOut %s len=%d segs=%zu pending=%d gen=%d/%d fmt=%d avail=%d\n", edited ? "update" : "rebuild", int(text.size()), segments_.size(), bool(pending_), generation, generation_, setter.format == format_, setter.available == available_);
     pending_.reset();
     laidOut_ = true;
     generation_ = generation;

@@ -4,9 +4,9 @@
 // its text; in segments, an edit lays out again only from the line before it until a new line start
 // meets an old segment's start, and the segments after it are kept as they are.
 //
-// A piece is laid out with some text after it first, to find where its own lines end; then on its
-// own, so that its layout holds exactly its lines. A segment held by the paragraph's block as its
-// user data goes with the block.
+// A piece is laid out with some text after it first, to find where its own lines end; then again
+// with the line after them, which is not made, so that its last line breaks and justifies as in the
+// whole paragraph. The segments are the paragraph's block's user data, and go with the block.
 
 #include "platform/textlayout/linesetter.h"
 
@@ -27,12 +27,12 @@ class SegmentedLines : public QTextBlockUserData {
 public:
     struct Segment {
         std::unique_ptr<QTextLayout> layout;
-        int start = 0;      // its text in the paragraph
+        int start = 0;      // its lines' text in the paragraph: [start, end)
+        int end = 0;
         int firstLine = 0;  // its first line's number in the paragraph
         qreal top = 0;      // its first line's top below the paragraph's first
         qreal height = 0;   // the advance over its lines
         qreal widest = 0;
-        int end() const { return start + int(layout->text().size()); }
     };
 
     // The segments of `block`, null when it has none.
@@ -44,7 +44,7 @@ public:
     // The paragraph's text changed from `position`: `removed` characters gave way to `added`. Edits
     // not yet laid out add up to one.
     void edited(int position, int removed, int added);
-    int length() const { return segments_.empty() ? 0 : segments_.back().end(); }
+    int length() const { return segments_.empty() ? 0 : segments_.back().end; }
     // Lays out what is not laid out yet: everything after a change of the paragraph's format, its
     // setter, or `generation`, otherwise what the edits changed. `text` is the paragraph's.
     void layOut(const QTextBlock& block, const QString& text, const LineSetter& setter, const QTextOption& option,
