@@ -129,7 +129,7 @@ int build(richedit::Engine& engine, const Options& options) {
 
         PARAFORMAT2 pf;
         pf.dwMask = PFM_ALIGNMENT | PFM_NUMBERING | PFM_STARTINDENT | PFM_OFFSET | PFM_SPACEAFTER | PFM_LINESPACING;
-        pf.wAlignment = p.kind == Kind::Heading ? PFA_CENTER : PFA_JUSTIFY;
+        pf.wAlignment = p.kind == Kind::Heading ? PFA_CENTER : options.justified ? PFA_JUSTIFY : PFA_LEFT;
         pf.wNumbering = p.kind == Kind::Numbered ? PFN_ARABIC : p.kind == Kind::Bulleted ? PFN_BULLET : PFN_NONE;
         pf.dxStartIndent = p.kind == Kind::Numbered || p.kind == Kind::Bulleted ? 360 : 0;
         pf.dxOffset = pf.wNumbering ? 360 : 0;

@@ -15,6 +15,7 @@ struct Options {
     int pages = 10;
     unsigned seed = 1;
     bool singleParagraph = false;  // the whole document as one paragraph (no breaks)
+    bool justified = true;         // body paragraphs justified, else flush left
     int pictureEvery = 0;           // a PNG picture after every this many paragraphs (0: none)
 };
 

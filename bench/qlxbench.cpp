@@ -119,20 +119,25 @@ int main(int argc, char** argv) {
     // long paragraph alone.
     engine.getLineCount();
 
-    Engine single;
-    single.resize(1000, 800);
-    single.show();
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
-    docgen::Options one;
-    one.pages = std::max(1, pages / 10);
-    one.singleParagraph = true;
-    const int singleLength = docgen::build(single, one);
-    single.getLineCount();
-    single.setSel(singleLength / 2, singleLength / 2);
-    single.scrollCaret();
-    char label[96];
-    std::snprintf(label, sizeof label, "type one character in a %d-page single paragraph", one.pages);
-    row(label, medianMs(runs, [&] { typeOne(single, u'x'); }));
+    // A long paragraph flush left and justified: a justified one is laid out whole (see the layout).
+    for (const bool justified : {false, true}) {
+        Engine single;
+        single.resize(1000, 800);
+        single.show();
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        docgen::Options one;
+        one.pages = std::max(1, pages / 10);
+        one.singleParagraph = true;
+        one.justified = justified;
+        const int singleLength = docgen::build(single, one);
+        single.getLineCount();
+        single.setSel(singleLength / 2, singleLength / 2);
+        single.scrollCaret();
+        char label[96];
+        std::snprintf(label, sizeof label, "type one character in a %d-page single paragraph, %s", one.pages,
+                      justified ? "justified" : "flush left");
+        row(label, medianMs(runs, [&] { typeOne(single, u'x'); }));
+    }
 
     std::printf("\n(%d notifications raised; checksum %lld)\n", notifications, static_cast<long long>(sink));
     return 0;

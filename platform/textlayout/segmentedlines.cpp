@@ -191,6 +191,7 @@ void SegmentedLines::update(const Context& c, const Edit& edit) {
         for (std::size_t i = std::size_t(met); i < segments_.size(); ++i) {
             Segment& segment = segments_[i];
             segment.start += delta;
+            segment.end += delta;
             segment.firstLine += lineShift;
             segment.top += topShift;
             result.push_back(std::move(segment));
