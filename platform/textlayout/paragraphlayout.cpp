@@ -55,9 +55,10 @@ void ParagraphLayout::measure(const QTextBlock& block) const {
     if (block.length() > kKeepShapingFrom) {
         const QString text = block.text();
         // An object is sized by the document's layout, which only the paragraph's own layout asks.
-        // Qt stretches a justified line by what comes after it in its layout, which segments change.
-        if (!text.contains(QChar::ObjectReplacementCharacter) && !(block.blockFormat().alignment() & Qt::AlignJustify))
-            return measureSegmented(block, text);
+        // Qt stretches a justified line after a tab by the tabs before it in its layout, which
+        // segments would change.
+        const bool justifiedTabs = (block.blockFormat().alignment() & Qt::AlignJustify) && text.contains(u'\t');
+        if (!text.contains(QChar::ObjectReplacementCharacter) && !justifiedTabs) return measureSegmented(block, text);
         SegmentedLines::detach(block);
         return index_.set(block.blockNumber(), fillLines(block, block.layout()));
     }

@@ -1,5 +1,6 @@
 #include "platform/textlayout/segmentedlines.h"
 
+#include <QHash>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -10,8 +11,17 @@ namespace richedit {
 
 namespace {
 
-constexpr int kPiece = 2048;             // characters laid out at once
-constexpr int kShortest = kPiece / 4;    // an edit does not leave segments shorter than this behind it
+constexpr int kPiece = 2048;     // characters laid out at once
+constexpr int kShortest = 512;   // segments are at least this long (but the last)
+constexpr int kLongest = 8192;   // and rarely longer
+
+// Whether a segment that starts at `start` ends before the line at `lineStart`. Decided from the text
+// alone, the same for a paragraph laid out whole and one laid out again after an edit, so that the
+// two hold the same segments (Qt's justification of a line can depend on the lines before it in its
+// layout), and an edit meets the old segments again soon after it.
+bool startsSegment(const QString& text, int start, int lineStart) {
+    return lineStart - start >= kShortest && qHash(QStringView(text).mid(lineStart, 12)) % 16 == 0;
+}
 
 }  // namespace
 
@@ -111,24 +121,23 @@ void SegmentedLines::layOutFrom(const Context& c, int from, int firstLine, qreal
     for (int pos = from; pos < length;) {
         if (pos > from && meets(pos)) return;
         // Laid out with text after it, to see where its own lines end: every line but the last of
-        // a piece cut short of the paragraph's end is as the whole paragraph has it.
+        // a piece cut short of the paragraph's end is as the whole paragraph has it. The segment ends
+        // before the first of those lines that may start one, else the piece grows; from kLongest on
+        // it ends before the last of them.
         std::unique_ptr<QTextLayout> probe;
-        int to = pos;
         std::pair<qreal, qreal> probed;
-        for (int size = kPiece;; size *= 2) {
-            to = std::min(length, pos + size);
+        int own = -1;
+        int lines = 0;
+        for (int size = kPiece; own < 0; size *= 2) {
+            const int to = std::min(length, pos + size);
             probe = c.piece(pos, to);
             probed = c.makeLines(*probe, pos);
-            if (to == length || probe->lineCount() >= 2) break;  // else a run longer than the piece
-        }
-        const int lines = probe->lineCount();
-        int own = to == length ? lines : lines - 1;
-        for (int i = 1; i < own; ++i) {
-            const int lineStart = pos + probe->lineAt(i).textStart();
-            if (lineStart - pos >= kShortest && meets(lineStart)) {
-                own = i;
-                break;
-            }
+            lines = probe->lineCount();
+            const int complete = to == length ? lines : lines - 1;  // lines as the paragraph has them
+            for (int i = 1; i < complete && own < 0; ++i)
+                if (startsSegment(c.text, pos, pos + probe->lineAt(i).textStart())) own = i;
+            if (own < 0 && to == length) own = lines;
+            else if (own < 0 && size >= kLongest && complete >= 2) own = complete - 1;
         }
         Segment segment;
         segment.start = pos;

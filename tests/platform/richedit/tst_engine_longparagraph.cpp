@@ -24,7 +24,7 @@ namespace {
 // Paragraph formats that matter to line breaking and line positions, as RTF paragraph controls.
 QByteArray paragraphShape(const QString& name) {
     if (name == u"left") return "\\ql";
-    if (name == u"justified indented") return "\\qj\\fi-567\\li1134\\ri851\\sb240\\sa180";
+    if (name == u"justified indented" || name == u"justified without tabs") return "\\qj\\fi-567\\li1134\\ri851\\sb240\\sa180";
     if (name == u"exactly") return "\\qj\\fi425\\sl-320\\slmult0";
     if (name == u"at least") return "\\ql\\sl400\\slmult0\\sb120";
     if (name == u"multiple") return "\\qj\\sl360\\slmult1\\sa240";
@@ -60,7 +60,7 @@ QByteArray longParagraphDocument(const QString& shape, int characters) {
         else if (i % 61 == 30) rtf += "{\\f1\\i " + escaped + "}";
         else rtf += escaped;
         length += int(word.size()) + 1;
-        if (i % 97 == 50) rtf += "\\tab ";
+        if (i % 97 == 50 && shape != u"justified without tabs") rtf += "\\tab ";
         else if (i % 410 == 200) rtf += "\\line ";
         else rtf += ' ';
     }
@@ -530,6 +530,8 @@ void EngineLongParagraphTest::editsGiveTheLinesOfAFreshLayout_data() {
     addEditColumns();
     addEdits(QStringLiteral("left"), true);
     addEdits(QStringLiteral("justified indented"), true);
+    // Qt lays out a justified paragraph with tabs whole; one without is held in pieces.
+    addEdits(QStringLiteral("justified without tabs"), true);
     addEdits(QStringLiteral("exactly"), true);
     addEdits(QStringLiteral("at least"), true);
     addEdits(QStringLiteral("multiple"), true);
@@ -554,6 +556,7 @@ void EngineLongParagraphTest::editsDrawAsAFreshLayout_data() {
     addEditColumns();
     addEdits(QStringLiteral("left"), false);
     addEdits(QStringLiteral("justified indented"), false);
+    addEdits(QStringLiteral("justified without tabs"), false);
     addEdits(QStringLiteral("justified indented"), false, 150);
 }
 
@@ -618,7 +621,7 @@ void EngineLongParagraphTest::editsPaginateAsAFreshLayout() {
 
 void EngineLongParagraphTest::longParagraphLaysOutAsItsPieces_data() {
     QTest::addColumn<QString>("shape");
-    for (const char* shape : {"left", "justified indented", "exactly", "at least", "multiple"}) QTest::newRow(shape) << shape;
+    for (const char* shape : {"left", "justified indented", "justified without tabs", "exactly", "at least", "multiple"}) QTest::newRow(shape) << shape;
 }
 
 // Breaking lines looks only at the text since the line's start: every piece of the long paragraph
