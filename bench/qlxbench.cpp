@@ -137,6 +137,13 @@ int main(int argc, char** argv) {
         std::snprintf(label, sizeof label, "type one character in a %d-page single paragraph, %s", one.pages,
                       justified ? "justified" : "flush left");
         row(label, medianMs(runs, [&] { typeOne(single, u'x'); }));
+        if (!justified) {
+            row("  press Enter there (the paragraph splits in two)", medianMs(5, [&] {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                QApplication::sendEvent(&single, &enter);
+                QApplication::processEvents();
+            }, [&] { typeOne(single, u'y'); }));
+        }
     }
 
     std::printf("\n(%d notifications raised; checksum %lld)\n", notifications, static_cast<long long>(sink));

@@ -274,9 +274,14 @@ void ParagraphLayout::documentChanged(int from, int charsRemoved, int charsAdded
         heightBefore_ = index_.at(i).laidOut ? heightBefore_ + index_.at(i).height : -1;
     index_.replace(change.first, change.before, change.now);
     QTextBlock block = document()->findBlockByNumber(change.first);
-    // A long paragraph edited within lays out again only what the edit changed.
-    SegmentedLines* segments = withinOne ? SegmentedLines::of(block) : nullptr;
-    if (segments) segments->edited(from - block.position(), charsRemoved, charsAdded);
+    // A long paragraph edited within, split in two or joined by the next lays out again only what
+    // the edit changed.
+    const bool split = change.before == 1 && change.now == 2 && charsRemoved == 0 && charsAdded == 1;
+    const bool joined = change.before == 2 && change.now == 1 && charsRemoved == 1 && charsAdded == 0;
+    SegmentedLines* segments = withinOne || split || joined ? SegmentedLines::of(block) : nullptr;
+    if (segments && split) block.next().setUserData(segments->split(from - block.position()).release());
+    else if (segments && joined) segments->edited(from - block.position(), 0, block.length() - 1 - (from - block.position()));
+    else if (segments) segments->edited(from - block.position(), charsRemoved, charsAdded);
     for (int i = 0; i < change.now && block.isValid(); ++i, block = block.next()) {
         if (!segments) SegmentedLines::detach(block);
         block.clearLayout();

@@ -61,6 +61,38 @@ void SegmentedLines::edited(int position, int removed, int added) {
     pending_ = Edit{start, total, total + (first.added - first.removed) + (added - removed)};
 }
 
+std::unique_ptr<SegmentedLines> SegmentedLines::split(int position) {
+    auto tail = std::make_unique<SegmentedLines>();
+    if (!laidOut_ || pending_ || segments_.empty() || position > length()) {
+        laidOut_ = false;  // both laid out afresh
+        return tail;
+    }
+    const std::size_t held = std::size_t(segmentAt(position));
+    const Segment& holding = segments_[held];
+    // The tail's text before its edit is the paragraph's from the holding segment on; the segment
+    // it starts with stands for the holding one, which it lays out again.
+    Segment first;
+    first.layout = std::make_unique<QTextLayout>();
+    first.end = holding.end - holding.start;
+    tail->segments_.push_back(std::move(first));
+    for (std::size_t i = held + 1; i < segments_.size(); ++i) {
+        Segment& moved = segments_[i];
+        moved.start -= holding.start;
+        moved.end -= holding.start;
+        moved.firstLine -= holding.firstLine;
+        moved.top -= holding.top;
+        tail->segments_.push_back(std::move(moved));
+    }
+    tail->pending_ = Edit{0, position - holding.start, 0};
+    tail->laidOut_ = true;
+    tail->generation_ = generation_;
+    tail->format_ = format_;
+    tail->available_ = available_;
+    pending_ = Edit{position, holding.end - position, 0};
+    segments_.resize(held + 1);
+    return tail;
+}
+
 // ---- laying out -----------------------------------------------------------------------------------
 
 struct SegmentedLines::Context {

@@ -45,6 +45,9 @@ public:
     // not yet laid out add up to one.
     void edited(int position, int removed, int added);
     int length() const { return segments_.empty() ? 0 : segments_.back().end; }
+    // The paragraph was split before `position`: it keeps its text before, the segments returned
+    // hold the text after it (a paragraph of its own); each lays out again only around the split.
+    std::unique_ptr<SegmentedLines> split(int position);
     // Lays out what is not laid out yet: everything after a change of the paragraph's format, its
     // setter, or `generation`, otherwise what the edits changed. `text` is the paragraph's.
     void layOut(const QTextBlock& block, const QString& text, const LineSetter& setter, const QTextOption& option,
