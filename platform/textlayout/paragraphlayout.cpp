@@ -55,8 +55,8 @@ void ParagraphLayout::measure(const QTextBlock& block) const {
     if (block.length() > kKeepShapingFrom) {
         const QString text = block.text();
         // An object is sized by the document's layout, which only the paragraph's own layout asks.
-        // Qt stretches a justified line after a tab by the tabs before it in its layout, which
-        // segments would change.
+        // How Qt stretches a justified line that holds a tab depends on the lines before it in the
+        // same layout, which segments would change.
         const bool justifiedTabs = (block.blockFormat().alignment() & Qt::AlignJustify) && text.contains(u'\t');
         if (!text.contains(QChar::ObjectReplacementCharacter) && !justifiedTabs) return measureSegmented(block, text);
         SegmentedLines::detach(block);
