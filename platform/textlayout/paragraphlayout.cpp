@@ -77,7 +77,9 @@ void ParagraphLayout::measure(const QTextBlock& block) const {
 void ParagraphLayout::measureSegmented(const QTextBlock& block, const QString& text) const {
     const QTextBlockFormat format = block.blockFormat();
     SegmentedLines* lines = SegmentedLines::attach(block);
-    lines->layOut(block, text, setterFor(format), optionFor(format), paintDevice(), generation_);
+    QTextOption option = optionFor(format);
+    option.setTextDirection(block.textDirection());  // the paragraph's, not each segment's own
+    lines->layOut(block, text, setterFor(format), option, paintDevice(), generation_);
     index_.set(block.blockNumber(), measureOf(format, lines->height(), lines->lineCount(), lines->widest()));
 }
 

@@ -88,6 +88,7 @@ std::unique_ptr<SegmentedLines> SegmentedLines::split(int position) {
     tail->generation_ = generation_;
     tail->format_ = format_;
     tail->available_ = available_;
+    tail->direction_ = direction_;
     pending_ = Edit{position, holding.end - position, 0};
     segments_.resize(held + 1);
     return tail;
@@ -245,7 +246,7 @@ void SegmentedLines::layOut(const QTextBlock& block, const QString& text, const 
                             const QTextOption& option, QPaintDevice* device, int generation) {
     const Context context{block, text, setter, option, device, block.document()->defaultFont()};
     const bool sameSetting = laidOut_ && generation == generation_ && setter.format == format_ &&
-                             setter.available == available_ && !segments_.empty();
+                             setter.available == available_ && option.textDirection() == direction_ && !segments_.empty();
     const bool edited = sameSetting && pending_ && pending_->position + pending_->removed <= segments_.back().end &&
                         segments_.back().end + pending_->added - pending_->removed == text.size();
     if (edited)
@@ -257,6 +258,7 @@ void SegmentedLines::layOut(const QTextBlock& block, const QString& text, const 
     generation_ = generation;
     format_ = setter.format;
     available_ = setter.available;
+    direction_ = option.textDirection();
 }
 
 void SegmentedLines::place(QPointF origin) const {

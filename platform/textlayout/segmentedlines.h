@@ -76,6 +76,7 @@ private:
     std::vector<Segment> segments_;
     QTextBlockFormat format_;
     qreal available_ = -1;
+    Qt::LayoutDirection direction_ = Qt::LayoutDirectionAuto;
     int generation_ = -1;
     std::optional<Edit> pending_;  // edits add up to one
     bool laidOut_ = false;

@@ -450,6 +450,7 @@ private slots:
     void editsPaginateAsAFreshLayout();
     void longParagraphLaysOutAsItsPieces_data();
     void longParagraphLaysOutAsItsPieces();
+    void rightToLeftWordsKeepTheParagraphsDirection();
 
 private:
     static void addEditColumns();
@@ -687,6 +688,42 @@ void EngineLongParagraphTest::longParagraphLaysOutAsItsPieces() {
         }
     }
     QVERIFY(pieces * pieceLines > int(lines.size()) * 3 / 4);  // most of the paragraph was compared
+}
+
+// A paragraph is read left to right when its first letter is, whatever the words its lines start
+// with: a line that starts with a Czech word starts at the left margin even among Hebrew words. Its
+// first letter decides for all of it.
+void EngineLongParagraphTest::rightToLeftWordsKeepTheParagraphsDirection() {
+    const QStringList words = QStringLiteral("příliš žluťoučký kůň úpěl ďábelské ódy a v lese").split(u' ');
+    const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+    QString text;
+    for (int i = 0; text.size() < 20000; ++i) text += (i % 3 == 1 ? hebrew : words[i % words.size()]) + u' ';
+    auto e = engineWithRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\pard\\ql\\plain\\f0\\fs22 " + rtfText(text) + "\\par}",
+                           kWidth, kHeight);
+    e->completeLayout();
+    const QTextBlock block = e->document()->begin();
+    const auto lines = e->paragraphLines(block);
+    const int left = e->posFromChar(block.position()).x();
+    int checked = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const int start = block.position() + lines[i].first;
+        if (!text[lines[i].first].isLetter() || text[lines[i].first].script() != QChar::Script_Latin) continue;
+        ++checked;
+        QVERIFY2(e->posFromChar(start).x() == left, qPrintable(QStringLiteral("display line %1 (\"%2\") starts at x %3, the paragraph at %4")
+                                                                   .arg(i)
+                                                                   .arg(text.mid(lines[i].first, lines[i].second))
+                                                                   .arg(e->posFromChar(start).x())
+                                                                   .arg(left)));
+    }
+    QVERIFY(checked > 100);
+
+    // A Hebrew word typed at its start turns the whole paragraph right to left, not only its first lines.
+    e->setSel(block.position(), block.position());
+    typeText(*e, hebrew + u' ');
+    auto fresh = freshReading(*e);
+    QCOMPARE(enginetest::text(*fresh), enginetest::text(*e));
+    const QString difference = engineDifference(*e, *fresh);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QX_REGISTER_TEST(EngineLongParagraphTest)
