@@ -451,6 +451,8 @@ private slots:
     void longParagraphLaysOutAsItsPieces_data();
     void longParagraphLaysOutAsItsPieces();
     void rightToLeftWordsKeepTheParagraphsDirection();
+    void unusualParagraphsKeepTheirLines_data();
+    void unusualParagraphsKeepTheirLines();
 
 private:
     static void addEditColumns();
@@ -724,6 +726,38 @@ void EngineLongParagraphTest::rightToLeftWordsKeepTheParagraphsDirection() {
     QCOMPARE(enginetest::text(*fresh), enginetest::text(*e));
     const QString difference = engineDifference(*e, *fresh);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void EngineLongParagraphTest::unusualParagraphsKeepTheirLines_data() {
+    QTest::addColumn<QString>("paragraph");
+    QString run;
+    for (int i = 0; run.size() < 30000; ++i) run += QStringLiteral("žluťoučký-kůň_%1/").arg(i);
+    QTest::newRow("no blank anywhere") << run;
+    QString verse;
+    for (int i = 0; verse.size() < 20000; ++i) verse += (i % 5 == 0 ? QString() : QStringLiteral("verš %1 ").arg(i)) + QChar::LineSeparator;
+    QTest::newRow("short lines and empty ones between forced breaks") << verse;
+    QTest::newRow("one word again and again") << QStringLiteral("slovo ").repeated(5000);
+}
+
+// A long paragraph with no blank to break at, with empty lines, or with nothing but the same word
+// edited at its start, middle and end gives the lines of a fresh reading.
+void EngineLongParagraphTest::unusualParagraphsKeepTheirLines() {
+    QFETCH(QString, paragraph);
+    auto e = engineWithRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\pard\\plain\\f0\\fs22 " +
+                               rtfText(paragraph) + "\\par}",
+                           kWidth, kHeight);
+    e->completeLayout();
+    const int length = e->getTextLength();
+    for (const int at : {length - 1, length / 2, 3, length / 3}) {
+        e->setSel(at, at);
+        typeText(*e, QStringLiteral("ab c"));
+        QTest::keyClick(e.get(), Qt::Key_Backspace);
+        e->setSel(at / 2, at / 2 + 3);
+        QTest::keyClick(e.get(), Qt::Key_Delete);
+        auto fresh = freshReading(*e);
+        const QString difference = engineDifference(*e, *fresh);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("after editing at %1: %2").arg(at).arg(difference)));
+    }
 }
 
 QX_REGISTER_TEST(EngineLongParagraphTest)
