@@ -62,18 +62,14 @@ QMimeData* Engine::Private::mimeFor(int from, int to) const {
             mime->setData(kRtfMime, rtf);
             mime->setData(kRtfMimeAlt, rtf);
         }
-        if (to - from == 1 && rawText()[from] == QChar::ObjectReplacementCharacter) {
-            QTextCursor c(doc);
-            c.setPosition(to);
-            Picture picture;
-            if (pictureFromFormat(c.charFormat(), picture)) {
-                if (picture.format == QLatin1String("wmf") || picture.format == QLatin1String("emf"))
-                    mime->setData(picture.format == QLatin1String("wmf") ? kWmfMime : kEmfMime, picture.data);
-                const QImage image = clipboardImage(picture);
-                if (!image.isNull()) {
-                    mime->setImageData(image);
-                    mime->setData(QStringLiteral("image/png"), pngBytes(image));
-                }
+        Picture picture;
+        if (to - from == 1 && q->getObject(from, picture)) {
+            if (picture.format == QLatin1String("wmf") || picture.format == QLatin1String("emf"))
+                mime->setData(picture.format == QLatin1String("wmf") ? kWmfMime : kEmfMime, picture.data);
+            const QImage image = clipboardImage(picture);
+            if (!image.isNull()) {
+                mime->setImageData(image);
+                mime->setData(QStringLiteral("image/png"), pngBytes(image));
             }
         }
     }
