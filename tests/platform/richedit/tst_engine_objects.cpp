@@ -65,6 +65,32 @@ private slots:
         e->setObjectCallback(nullptr);
     }
 
+    // A picture copied alone also goes as an image other programs can paste; copied with text, only
+    // as text and RTF.
+    void aLonePictureCopiesAsAnImage() {
+        auto e = makeEngine();
+        Container container;
+        e->setObjectCallback(&container);
+        e->replaceSel(QStringLiteral("ab"), true);
+        QImage image(12, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QApplication::clipboard()->setImage(image);
+        e->setSel(1, 1);
+        e->paste();
+        QCOMPARE(e->getTextLength(), 3);
+        e->setSel(1, 2);
+        e->copy();
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        QVERIFY(mime->hasImage());
+        const QImage copied = QImage::fromData(mime->data(QStringLiteral("image/png")), "PNG");
+        QCOMPARE(copied.size(), image.size());
+        QCOMPARE(copied.pixelColor(5, 4), QColor(Qt::red));
+        e->setSel(0, 2);
+        e->copy();
+        QVERIFY(!QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
+        QVERIFY(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/rtf")));
+        e->setObjectCallback(nullptr);
+    }
     // With drag and drop off, pressing in the selection and moving selects instead of dragging, and
     // nothing is accepted from outside.
     void dragDropOff() {
